@@ -1,0 +1,43 @@
+# Shared build helpers: programs land in the install folder, tools in its data/ folder,
+# tests run headless with the install folder known to them.
+
+# sonvera_program(<name> SOURCES ... LIBS ...): a GUI program in the install folder.
+function(sonvera_program name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SONVERA_DIST_DIR})
+endfunction()
+
+# sonvera_tool(<name> SOURCES ... LIBS ...): a console tool in the install folder's data/.
+function(sonvera_tool name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SONVERA_DATA_DIR})
+endfunction()
+
+# sonvera_dist_files(<file> ...): copies skins, sounds and other assets into the install folder.
+function(sonvera_dist_files)
+  foreach(f ${ARGN})
+    get_filename_component(fname ${f} NAME)
+    configure_file(${f} ${SONVERA_DIST_DIR}/${fname} COPYONLY)
+  endforeach()
+endfunction()
+
+# sonvera_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): a Qt Test executable
+# registered with CTest, run offscreen, told where the install folder is.
+function(sonvera_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test sonvera_testsupport ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVERA_DIST_DIR=${SONVERA_DIST_DIR};QT_LOGGING_RULES=qt.multimedia*=false")
+endfunction()

@@ -1,0 +1,230 @@
+#include "TestSupport.h"
+
+#include "InstallPaths.h"
+#include "ScratchRoot.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+namespace sonvera::test {
+
+QString distDir() {
+    const QByteArray env = qgetenv("SONVERA_DIST_DIR");
+    return env.isEmpty() ? QString() : QString::fromLocal8Bit(env);
+}
+
+TestInstall::TestInstall() {
+    const QString dist = distDir();
+    QFile::link(dist + QStringLiteral("/data"), m_dir.path() + QStringLiteral("/data"));
+    const QFileInfoList entries = QDir(dist).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : entries) {
+        if (fi.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0) {
+            continue;
+        }
+        QFile::link(fi.absoluteFilePath(), m_dir.path() + u'/' + fi.fileName());
+    }
+    const QString scratchRootPath = m_dir.path() + QStringLiteral("/scratch");
+    QDir().mkpath(scratchRootPath);
+    QFile::setPermissions(scratchRootPath,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setInstallFolder(m_dir.path());
+    setScratchRoot(scratchRootPath);
+    setLauncherEnabled(false);
+}
+
+TestInstall::~TestInstall() {
+    setInstallFolder({});
+    setScratchRoot({});
+}
+
+QString TestInstall::folder() const { return m_dir.path(); }
+QString TestInstall::scratch() const { return m_dir.path() + QStringLiteral("/scratch"); }
+QString TestInstall::path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+QString TestInstall::makeDir(const QString& relative) const {
+    QDir().mkpath(path(relative));
+    return path(relative);
+}
+
+int run(const QString& program, const QStringList& args, QString* output, int timeoutMs) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) {
+        return -1;
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (output) {
+        *output = QString::fromUtf8(p.readAll());
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool makeTone(const QString& path, double seconds, int rate, int channels,
+              const QStringList& extra, int frequency) {
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                     QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                         .arg(frequency)
+                         .arg(rate)
+                         .arg(seconds)};
+    args << QStringLiteral("-ac") << QString::number(channels);
+    args << extra << path;
+    QString out;
+    const int rc = run(QStringLiteral("ffmpeg"), args, &out);
+    if (rc != 0) {
+        qWarning("ffmpeg failed making %s: %s", qPrintable(path), qPrintable(out));
+    }
+    return rc == 0;
+}
+
+bool makeVideo(const QString& path, double seconds, const QStringList& extra) {
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-y"),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("testsrc=size=160x120:rate=15:duration=%1").arg(seconds),
+                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=660:sample_rate=44100:duration=%1").arg(seconds),
+                     QStringLiteral("-shortest")};
+    if (path.endsWith(QStringLiteral(".flv"), Qt::CaseInsensitive)) {
+        args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-c:a")
+             << QStringLiteral("libmp3lame") << QStringLiteral("-ar") << QStringLiteral("44100");
+    } else {
+        args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
+             << QStringLiteral("libmp3lame");
+    }
+    args << extra << path;
+    QString out;
+    const int rc = run(QStringLiteral("ffmpeg"), args, &out);
+    if (rc != 0) {
+        qWarning("ffmpeg failed making %s: %s", qPrintable(path), qPrintable(out));
+    }
+    return rc == 0;
+}
+
+namespace {
+void addTags(QMap<QString, QString>& into, const QJsonObject& tags) {
+    for (auto it = tags.begin(); it != tags.end(); ++it) {
+        into.insert(it.key().toLower(), it.value().toString());
+    }
+}
+} // namespace
+
+Probe probe(const QString& path) {
+    Probe result;
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
+             QStringLiteral("json"), QStringLiteral("-show_format"), QStringLiteral("-show_streams"),
+             path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        return result;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonObject format = root.value(QStringLiteral("format")).toObject();
+    result.formatName = format.value(QStringLiteral("format_name")).toString();
+    result.duration = format.value(QStringLiteral("duration")).toString().toDouble();
+    result.bitRate = format.value(QStringLiteral("bit_rate")).toString().toLongLong();
+    addTags(result.tags, format.value(QStringLiteral("tags")).toObject());
+    bool audioSeen = false;
+    for (const QJsonValue& v : root.value(QStringLiteral("streams")).toArray()) {
+        const QJsonObject s = v.toObject();
+        const QString type = s.value(QStringLiteral("codec_type")).toString();
+        if (type == QStringLiteral("video")) {
+            ++result.videoStreams;
+        } else if (type == QStringLiteral("audio") && !audioSeen) {
+            audioSeen = true;
+            result.codec = s.value(QStringLiteral("codec_name")).toString();
+            result.sampleRate = s.value(QStringLiteral("sample_rate")).toString().toInt();
+            result.channels = s.value(QStringLiteral("channels")).toInt();
+            const QString d = s.value(QStringLiteral("duration")).toString();
+            if (!d.isEmpty() && d.toDouble() > 0) {
+                result.duration = d.toDouble();
+            }
+            const QString br = s.value(QStringLiteral("bit_rate")).toString();
+            if (!br.isEmpty()) {
+                result.bitRate = br.toLongLong();
+            }
+            addTags(result.tags, s.value(QStringLiteral("tags")).toObject());
+        }
+    }
+    result.ok = audioSeen;
+    return result;
+}
+
+QByteArray decodePcm16(const QString& path, int rate, int channels) {
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"), QStringLiteral("-i"), path};
+    if (rate > 0) {
+        args << QStringLiteral("-ar") << QString::number(rate);
+    }
+    if (channels > 0) {
+        args << QStringLiteral("-ac") << QString::number(channels);
+    }
+    args << QStringLiteral("-f") << QStringLiteral("s16le") << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), args);
+    p.waitForFinished(120000);
+    return p.readAllStandardOutput();
+}
+
+MessageRecorder::MessageRecorder() {
+    setMessageHandler([this](const MessageRequest& r) {
+        messages << r;
+        if (!answers.isEmpty()) {
+            return answers.takeFirst();
+        }
+        switch (r.buttons) {
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::Yes;
+        default:
+            return MessageAnswer::Ok;
+        }
+    });
+}
+MessageRecorder::~MessageRecorder() { setMessageHandler({}); }
+QStringList MessageRecorder::texts() const {
+    QStringList t;
+    for (const MessageRequest& m : messages) {
+        t << m.text;
+    }
+    return t;
+}
+
+DialogAnswers::DialogAnswers() {
+    setFileDialogAnswerer([this](const FileDialogRequest& r) -> std::optional<QString> {
+        requests << r;
+        if (answers.isEmpty()) {
+            return std::nullopt;
+        }
+        return answers.takeFirst();
+    });
+}
+DialogAnswers::~DialogAnswers() { setFileDialogAnswerer({}); }
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return done();
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace sonvera::test

@@ -1,0 +1,86 @@
+#pragma once
+// Helpers shared by the suite's tests: a private install folder and scratch root per test,
+// media made with the real sox and ffmpeg, ffprobe readings, and recorders that answer the
+// programs' messages and dialogs the way a user would.
+#include "Dialogs.h"
+#include "Messages.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+namespace sonvera::test {
+
+// The build's install folder (programs, data/ tools, skins, sounds).
+QString distDir();
+
+// A throw-away install folder: data/ links to the build's tools, skins and sounds are
+// linked in, settings files start absent; the scratch root is a private folder inside it;
+// the launcher is not started. Everything is put back on destruction.
+class TestInstall {
+public:
+    TestInstall();
+    ~TestInstall();
+    QString folder() const;       // the install folder
+    QString scratch() const;      // the scratch root
+    QString path(const QString& relative) const; // folder() + "/" + relative
+    QString makeDir(const QString& relative) const; // a folder under folder(), created
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Runs a program to its end; returns its exit code (-1 when it did not start or timed out).
+int run(const QString& program, const QStringList& args, QString* output = nullptr,
+        int timeoutMs = 120000);
+
+// Makes a tone with ffmpeg's sine source: `seconds` long at `rate` Hz with `channels`
+// channels, written to `path` (its extension picks the format). `extra` goes before the
+// output name (for example {"-metadata", "title=A"} or {"-c:a", "libmp3lame"}).
+bool makeTone(const QString& path, double seconds, int rate = 44100, int channels = 2,
+              const QStringList& extra = {}, int frequency = 440);
+// A short video with a sound track (mpeg4 in .avi/.mp4, flv1 in .flv) for the video inputs.
+bool makeVideo(const QString& path, double seconds, const QStringList& extra = {});
+
+struct Probe {
+    bool ok = false;
+    QString formatName;  // ffprobe's format_name ("mp3", "wav", "asf", "ogg", ...)
+    QString codec;       // first audio stream's codec_name
+    int sampleRate = 0;
+    int channels = 0;
+    double duration = 0; // seconds (stream duration, else the container's)
+    long long bitRate = 0;
+    int videoStreams = 0;
+    QMap<QString, QString> tags; // keys lower-cased, from the container and the audio stream
+};
+Probe probe(const QString& path);
+
+// Decodes any file to raw signed 16-bit little-endian PCM with ffmpeg.
+QByteArray decodePcm16(const QString& path, int rate = 0, int channels = 0);
+
+// Records every message and answers them in order from `answers` (then with the first button).
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    QList<MessageRequest> messages;
+    QList<MessageAnswer> answers;
+    QStringList texts() const;
+};
+
+// Answers file and folder dialogs in order from a queue; an empty optional cancels.
+class DialogAnswers {
+public:
+    DialogAnswers();
+    ~DialogAnswers();
+    QList<std::optional<QString>> answers;
+    QList<FileDialogRequest> requests;
+};
+
+// Waits, letting events run, until `done` is true or `timeoutMs` passes; returns `done()`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+
+} // namespace sonvera::test
