@@ -1,0 +1,34 @@
+#pragma once
+// How a request becomes today's ffmpeg options: the output's extension picks the container and,
+// unless -acodec says otherwise, the codec; the remaining options keep their meaning.
+#include "LegacyOptions.h"
+#include "MediaProbe.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace sonvera::coder {
+
+struct OutputFormat {
+    QString extension;       // lower case, without the dot
+    QString muxer;           // ffmpeg's -f, empty: ffmpeg picks one from the extension
+    QString codec;           // ffmpeg's audio encoder, empty: the muxer's default
+    bool ownEncoder = false; // written by coder itself (AMR-NB)
+    bool holdsVideo = false; // the container takes a picture track too
+    QStringList muxerOptions;
+};
+
+// The format for an output path, by its extension in any letter case.
+OutputFormat outputFormatFor(const QString& outputPath);
+
+// The ffmpeg arguments that write `request`'s output, as described by `format`, into `target`
+// (the temporary file). `input` is what the probe found in the input.
+QStringList ffmpegArguments(const Request& request, const OutputFormat& format,
+                            const sonvera::tools::MediaInfo& input, const QString& target);
+
+// The ffmpeg arguments that decode `request`'s input window to raw 16-bit mono at `rate` on
+// standard output (for the formats coder encodes itself).
+QStringList pcmDecodeArguments(const Request& request, int rate);
+
+} // namespace sonvera::coder

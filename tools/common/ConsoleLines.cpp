@@ -1,0 +1,44 @@
+#include "ConsoleLines.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace sonvera::tools {
+
+QString durationLine(std::optional<double> seconds, double start,
+                     std::optional<long long> bitRate) {
+    QString length = QStringLiteral("N/A");
+    if (seconds && std::isfinite(*seconds) && *seconds >= 0) {
+        // Add half a centisecond, then cut: 3.999 prints as 00:00:04.00.
+        const long long cs = static_cast<long long>(std::floor((*seconds + 0.005) * 100));
+        length = QString::asprintf("%02lld:%02lld:%02lld.%02lld", cs / 360000, cs / 6000 % 60,
+                                   cs / 100 % 60, cs % 100);
+    }
+    const QString rate = bitRate && *bitRate > 0 ? QStringLiteral("%1 kb/s").arg(*bitRate / 1000)
+                                                 : QStringLiteral("N/A");
+    return QStringLiteral("Duration: %1, start: %2, bitrate: %3")
+        .arg(length, QString::number(start, 'f', 6), rate);
+}
+
+QString progressLine(long long bytes, double seconds, std::optional<double> kbitsPerSecond) {
+    const QString rate =
+        kbitsPerSecond ? QString::asprintf("%6.1fkbits/s", *kbitsPerSecond) : QStringLiteral("N/A");
+    return QString::asprintf("size=%8lldkB time=%.2f bitrate=", bytes / 1024,
+                             seconds < 0 ? 0.0 : seconds) +
+           rate;
+}
+
+void printLine(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printErrorLine(const QString& line) {
+    std::fflush(stdout);
+    std::fputs(line.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+} // namespace sonvera::tools
