@@ -1,7 +1,10 @@
 #pragma once
 // A transparent image control laid over a button drawn on a window's face: empty until the
 // mouse is over it (then it shows its hover picture) and, where it has one, shows a press
-// picture while pressed. Overlays of one toolbar form a group that is emptied together.
+// picture while pressed (without one a press empties it). It stays lit until the window
+// empties it: overlays of one toolbar form a group that the window empties together, on a
+// hover of another overlay or a move over the bare surface. clicked() comes on a left-button
+// release inside the overlay after a press on it.
 #include <QLabel>
 #include <QPixmap>
 
@@ -15,6 +18,10 @@ public:
     void setHoverPicture(const QPixmap& picture);
     void setPressPicture(const QPixmap& picture); // none: a press empties the overlay
     QPixmap hoverPicture() const;
+
+    // On (the default): a move shows the hover picture and a press the press picture by
+    // itself. Off: the overlay only signals, and the window calls showHover/showPressed.
+    void setAutoHover(bool enabled);
 
     void showHover();
     void showPressed();
@@ -37,6 +44,7 @@ private:
     QPixmap m_press;
     bool m_showing = false;
     bool m_down = false;
+    bool m_autoHover = true;
 };
 
 } // namespace sonvera

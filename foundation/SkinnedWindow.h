@@ -39,7 +39,12 @@ public:
 
     // True after the first Timer3 tick (colour key applied, centred).
     bool isKeyed() const;
+    // The one-shot 50 ms set-up timer (object name "Timer3").
+    QTimer* timer3() const;
 
+    // How the bare surface drags the window (presses and moves over child controls never
+    // drag): OnPress (cutter) on a press of any button; OnMove (converter, merger) on every
+    // move while the left button is held. surfaceHovered() follows every bare-surface move.
     enum class DragMode { OnPress, OnMove };
     enum class OffscreenPlacement {
         CornerShowing, // left = -width + 100 twips, top = -height + 100 (cutter, converter)
@@ -61,6 +66,10 @@ protected:
     virtual void cleanUpAtExit() {}
     // Mouse moved over the bare surface: the program resets its hover overlays here.
     virtual void surfaceHovered() {}
+    // Asked first when the window is closing; false cancels the close (the exit sequence
+    // does not run). The cutter asks its "Are you sure to quit?" here. The exit sequence
+    // (detach the skin, cleanUpAtExit, start the launcher) runs once per window.
+    virtual bool confirmExit() { return true; }
 
     void minimiseWindow();
 
@@ -70,6 +79,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void applyColourKey();
+    void centreOnScreen();
+    bool onBareSurface(const QPointF& position) const;
+
     struct Private;
     Private* d;
 };

@@ -1,0 +1,61 @@
+#include "ArtButton.h"
+
+#include <QPainter>
+
+namespace sonvera {
+
+ArtButton::ArtButton(const art::ButtonSpec& spec, QWidget* parent)
+    : QAbstractButton(parent), m_spec(spec) {
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setText(spec.caption);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ArtButton::setSpec(const art::ButtonSpec& spec) {
+    m_spec = spec;
+    setText(spec.caption);
+    update();
+}
+
+art::ButtonSpec ArtButton::spec() const {
+    return m_spec;
+}
+
+art::ButtonState ArtButton::state() const {
+    if (!isEnabled()) {
+        return art::ButtonState::Disabled;
+    }
+    if (isDown()) {
+        return art::ButtonState::Pressed;
+    }
+    if (underMouse()) {
+        return art::ButtonState::Hover;
+    }
+    return art::ButtonState::Normal;
+}
+
+QSize ArtButton::sizeHint() const {
+    switch (m_spec.kind) {
+    case art::ButtonKind::Action:
+        return {132, 44};
+    case art::ButtonKind::Toolbar:
+        return m_spec.caption.isEmpty() ? QSize(40, 40) : QSize(64, 58);
+    case art::ButtonKind::Control:
+        return {36, 36};
+    case art::ButtonKind::Caption:
+        return {20, 20};
+    case art::ButtonKind::MenuTab:
+    case art::ButtonKind::Link:
+        break;
+    }
+    return {std::max(48, fontMetrics().horizontalAdvance(m_spec.caption) + 24), 26};
+}
+
+void ArtButton::paintEvent(QPaintEvent* event) {
+    Q_UNUSED(event);
+    QPainter painter(this);
+    art::paintButton(painter, rect(), m_spec, state());
+}
+
+} // namespace sonvera

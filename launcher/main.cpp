@@ -1,0 +1,22 @@
+// The suite launcher: one window that starts the suite's programs.
+#include "ArtKit.h"
+#include "LauncherWindow.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("sonvera"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sonvera"));
+    app.setStyleSheet(sonvera::art::styleSheet(sonvera::art::Product::Suite));
+
+    // A second launcher (a program exiting while one is open) leaves the first one alone.
+    sonvera::SingleInstance instance(QStringLiteral("sonvera"));
+    if (!instance.acquire()) {
+        return 0;
+    }
+    sonvera::LauncherWindow window;
+    window.show();
+    return QApplication::exec();
+}
