@@ -1,0 +1,271 @@
+#include "MergeRun.h"
+
+#include "DOSOutputs.h"
+#include "MergeList.h"
+#include "Messages.h"
+#include "PathHelpers.h"
+#include "ProcessList.h"
+#include "ProgressReaders.h"
+#include "ScratchRoot.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace fusilo {
+
+namespace {
+const QString soxName = QStringLiteral("sox");
+
+QString processingFile(int n) {
+    return QStringLiteral("Processing the File - %1").arg(n);
+}
+
+bool hasOutput(const QString& path) {
+    const QFileInfo fi(path);
+    return fi.isFile() && fi.size() > 0;
+}
+
+// Copies the result next to the target first, so a failed copy never destroys a file of the
+// same name that was there before; then replaces the target.
+bool replaceWithCopy(const QString& source, const QString& target) {
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
+    if (!QFile::copy(source, part)) {
+        QFile::remove(part);
+        return false;
+    }
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        QFile::remove(part);
+        return false;
+    }
+    return QFile::rename(part, target);
+}
+} // namespace
+
+MergeRun::MergeRun(MergeList& list, QObject* parent) : QObject(parent), m_list(list) {}
+
+MergeRun::~MergeRun() = default;
+
+void MergeRun::setToolRunner(ToolRunner runner) {
+    m_runner = std::move(runner);
+}
+
+ToolOutcome MergeRun::runTool(const QString& commandLine) {
+    ToolOutcome outcome;
+    if (m_runner) {
+        outcome = m_runner(commandLine);
+    } else {
+        if (!m_dos) {
+            m_dos = new sonvera::DOSOutputs(sonvera::RunnerVariant::Merger, this);
+            connect(m_dos, &sonvera::DOSOutputs::ReceiveOutputs, this, &MergeRun::readToolOutput);
+        }
+        m_dos->ExecuteCommand(commandLine);
+        outcome.succeeded = m_dos->lastRunSucceeded();
+        outcome.lastErrorLine = m_dos->lastErrorLine();
+    }
+    // The suite's shared scratch MP3 is cleared after every tool run.
+    QFile::remove(sharedScratchMp3());
+    return outcome;
+}
+
+MergeResult MergeRun::endAbandoned() {
+    removeScratchParts();
+    m_taken.clear();
+    return MergeResult::Failed;
+}
+
+void MergeRun::setLabel(const QString& label) {
+    m_label = label;
+    emit progressChanged(m_bar, m_label);
+}
+
+void MergeRun::setBar(double twips) {
+    m_bar = twips;
+    emit progressChanged(m_bar, m_label);
+}
+
+void MergeRun::readToolOutput(const QString& chunk) {
+    static const sonvera::SoxProgressReader reader(fullBarTwips);
+    if (const auto update = reader.read(chunk, m_status)) {
+        m_bar = update->widthTwips;
+        m_label = update->label;
+        emit progressChanged(m_bar, m_label);
+    }
+}
+
+bool MergeRun::clearStrayTools(int limitMs) {
+    const QDeadlineTimer deadline(limitMs);
+    while (sonvera::IsProcessRunning(soxName)) {
+        if (deadline.hasExpired()) {
+            sonvera::showMessage(
+                QStringLiteral("A sox process that was already running could not be stopped, "
+                               "so the merge was not started.\nEnd that process and start the "
+                               "merge again."),
+                sonvera::MessageIcon::Warning);
+            return false;
+        }
+        sonvera::KillProcessesByName(soxName);
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void MergeRun::removeScratchParts() {
+    for (const QString& part : std::as_const(m_scratch)) {
+        QFile::remove(part);
+    }
+    m_scratch.clear();
+}
+
+MergeResult MergeRun::fail(const QString& what, const QString& errorLine) {
+    removeScratchParts();
+    // The files this run had taken go back to the head of the list, so the user can take the
+    // failing one out and start again.
+    m_list.restoreHead(m_taken);
+    m_taken.clear();
+    if (setBusy) {
+        setBusy(false);
+    }
+    m_bar = 0;
+    setLabel(QStringLiteral("Failed."));
+    QString text = what;
+    if (!errorLine.trimmed().isEmpty()) {
+        text += QStringLiteral("\n\nsox: ") + errorLine.trimmed();
+    }
+    sonvera::showMessage(text, sonvera::MessageIcon::Critical);
+    return MergeResult::Failed;
+}
+
+MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
+    m_scratch.clear();
+    m_taken.clear();
+    m_outputFile.clear();
+    m_abandoned = false;
+    if (m_list.fileCount() == 0) {
+        return MergeResult::Failed; // the start command never starts an empty list
+    }
+    if (setBusy) {
+        setBusy(true);
+    }
+    QDir().mkdir(options.outputFolder);
+    QString refusal;
+    if (!sonvera::ensureScratchRoot(&refusal)) {
+        return fail(refusal, {});
+    }
+    QDir().mkdir(scratchFolder());
+    QCoreApplication::processEvents();
+
+    QString folderText = options.outputFolder;
+    if (!folderText.endsWith(u'/')) {
+        folderText += u'/';
+    }
+    sonvera::CurrentTool() = soxName;
+
+    int n = 1;
+    m_status = processingFile(n);
+    setLabel(m_status);
+    QString input = m_list.headFile();
+    QString outputBase = folderText + sonvera::BaseNameOfPath(input);
+    m_scratch << resultPart(n);
+    ToolOutcome outcome = runTool(firstConversion(input, n));
+    if (m_abandoned) {
+        return endAbandoned();
+    }
+    if (!hasOutput(resultPart(n))) {
+        return fail(QStringLiteral("This file could not be converted:\n") + input,
+                    outcome.lastErrorLine);
+    }
+    m_taken << input;
+    m_list.removeHeadFile();
+    m_list.removeHeadRow();
+
+    bool finalWritten = false;
+    while (m_list.fileCount() > 0) {
+        m_status = processingFile(n + 1);
+        setLabel(QStringLiteral("Preparing Files Left - %1").arg(n));
+        input = m_list.headFile();
+        m_scratch << inputPart(n + 1);
+        outcome = runTool(laterConversion(input, n));
+        if (m_abandoned) {
+            return endAbandoned();
+        }
+        if (!hasOutput(inputPart(n + 1))) {
+            return fail(QStringLiteral("This file could not be converted:\n") + input,
+                        outcome.lastErrorLine);
+        }
+
+        m_status = QStringLiteral("Merging");
+        setLabel(m_status);
+        const bool last = m_list.fileCount() == 1;
+        const QString command = last ? finalJoin(n, options.encode) : intermediateJoin(n);
+        const QString joined = last ? mergedFile() : resultPart(n + 1);
+        outputBase = folderText + sonvera::BaseNameOfPath(input);
+        m_taken << input;
+        m_list.removeHeadFile();
+        m_scratch << joined;
+        outcome = runTool(command);
+        if (m_abandoned) {
+            return endAbandoned();
+        }
+        QCoreApplication::processEvents();
+        m_list.removeHeadRow();
+        QFile::remove(resultPart(n));
+        QFile::remove(inputPart(n + 1));
+        if (!hasOutput(joined)) {
+            return fail(
+                QStringLiteral("File %1 could not be joined to the files before it:\n").arg(n + 1) +
+                    input,
+                outcome.lastErrorLine);
+        }
+        ++n;
+        if (last) {
+            // Files dropped during the final join stay in the list for the next merge.
+            finalWritten = true;
+            break;
+        }
+    }
+
+    if (!finalWritten) {
+        // A list of one file: its part is encoded on its own with the chosen settings.
+        m_status = QStringLiteral("Merging");
+        setLabel(m_status);
+        m_scratch << mergedFile();
+        outcome = runTool(finalEncode(n, options.encode));
+        if (m_abandoned) {
+            return endAbandoned();
+        }
+        QFile::remove(resultPart(n));
+        if (!hasOutput(mergedFile())) {
+            return fail(QStringLiteral("The MP3 file could not be written from:\n") +
+                            m_taken.value(0),
+                        outcome.lastErrorLine);
+        }
+    }
+
+    const QString target = outputBase + QStringLiteral("_Merged.mp3");
+    if (!replaceWithCopy(mergedFile(), target)) {
+        return fail(QStringLiteral("The merged file could not be saved as:\n") + target, {});
+    }
+    m_outputFile = target;
+    m_taken.clear();
+    if (openFolder) {
+        openFolder(options.outputFolder);
+    }
+    if (options.beepAfterMerge == 0 && beep) {
+        beep();
+    }
+    if (setBusy) {
+        setBusy(false);
+    }
+    m_bar = 0;
+    setLabel(QStringLiteral("Done."));
+    removeScratchParts();
+    return MergeResult::Done;
+}
+
+} // namespace fusilo

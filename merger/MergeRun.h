@@ -1,0 +1,99 @@
+#pragma once
+// The merge run: joins the files of the merge list, head first, into one MP3 through sox.
+// Every file is converted to a lossless part, each part is appended to the running result,
+// and the last join encodes the MP3 with the user's settings; the result is copied into the
+// output folder as "<base of the last file>_Merged.mp3". The run keeps the step texts the
+// user follows on the progress label ("Processing the File - n", "Preparing Files Left - n",
+// "Merging"), checks that every step left its output, and on a failed step tells the user
+// which file or step failed and why, removes its scratch parts and puts the list back.
+// No widgets here: the window gives the hooks for busy state, opening a folder and the beep.
+#include "MergeCommands.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+namespace sonvera {
+class DOSOutputs;
+}
+
+namespace fusilo {
+
+class MergeList;
+
+// What one tool run left behind, as far as the run needs to know.
+struct ToolOutcome {
+    bool succeeded = false;
+    QString lastErrorLine; // the tool's last message line, for telling the user
+};
+// Runs one command line to its end. The default is the program's sox runner.
+using ToolRunner = std::function<ToolOutcome(const QString& commandLine)>;
+
+struct MergeOptions {
+    QString outputFolder; // the text of the output folder box
+    EncodeSettings encode;
+    int beepAfterMerge = 0; // 0: beep at the end
+};
+
+enum class MergeResult { Done, Failed };
+
+class MergeRun : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double fullBarTwips = 4090;
+
+    explicit MergeRun(MergeList& list, QObject* parent = nullptr);
+    ~MergeRun() override;
+
+    // Test seam: an empty runner brings back the real one.
+    void setToolRunner(ToolRunner runner);
+
+    // Hooks the window fills in.
+    std::function<void(bool busy)> setBusy;
+    std::function<void(const QString& folder)> openFolder;
+    std::function<void()> beep;
+
+    // Ends stray sox processes before a run. Gives up after `limitMs`, tells the user and
+    // returns false; the run must not start then (its runner would wait on the stray one).
+    bool clearStrayTools(int limitMs = 5000);
+
+    // Runs the whole merge; returns when it has ended.
+    MergeResult MergeFiles(const MergeOptions& options);
+
+    // The program is leaving: the tool that runs goes on by itself, but the run starts no
+    // further step, removes its scratch parts and returns.
+    void abandon() { m_abandoned = true; }
+
+    // One chunk of the tool's output: moves the bar and the label.
+    void readToolOutput(const QString& chunk);
+
+    QString mergeStatus() const { return m_status; }
+    QString label() const { return m_label; }
+    double barWidth() const { return m_bar; }
+    // The file the last successful run wrote.
+    QString outputFile() const { return m_outputFile; }
+
+signals:
+    void progressChanged(double barTwips, const QString& label);
+
+private:
+    ToolOutcome runTool(const QString& commandLine);
+    void setLabel(const QString& label);
+    void setBar(double twips);
+    MergeResult fail(const QString& what, const QString& errorLine);
+    void removeScratchParts();
+    MergeResult endAbandoned();
+
+    MergeList& m_list;
+    ToolRunner m_runner;
+    sonvera::DOSOutputs* m_dos = nullptr;
+    QString m_status;
+    QString m_label = QStringLiteral("0%");
+    double m_bar = 0;
+    QString m_outputFile;
+    QStringList m_scratch; // parts this run may have written
+    QStringList m_taken;   // files taken from the list head by this run
+    bool m_abandoned = false;
+};
+
+} // namespace fusilo

@@ -1,0 +1,117 @@
+#include "MergerArt.h"
+
+#include "ArtKit.h"
+#include "Twips.h"
+
+#include <QPainter>
+
+namespace fusilo {
+
+using namespace sonvera;
+using art::ButtonKind;
+using art::ButtonState;
+using art::Glyph;
+using art::Product;
+
+namespace {
+constexpr Product product = Product::Fusilo;
+
+struct ToolbarButton {
+    int index;
+    QRect rect;
+    Glyph glyph;
+    const char* caption;
+    const char* tip;
+};
+
+const std::array<ToolbarButton, 6> toolbarButtons{{
+    {0, twips::rect(285, 1710, 720, 855), Glyph::AddFile, "Add", "Add a File"},
+    {6, twips::rect(1230, 1695, 1020, 900), Glyph::AddFolder, "Add Folder", "Add a Folder"},
+    {1, twips::rect(2505, 1695, 900, 900), Glyph::Remove, "Remove", "Remove Files"},
+    {2, twips::rect(3585, 1695, 900, 900), Glyph::Options, "Setting", "Setting"},
+    {3, twips::rect(4695, 1695, 900, 900), Glyph::Help, "Help", "Help"},
+    {4, twips::rect(5620, 1695, 900, 900), Glyph::Exit, "Exit", "Exit"},
+}};
+
+art::ButtonSpec spec(ButtonKind kind, Glyph glyph, const QString& caption = {}) {
+    return art::ButtonSpec{kind, glyph, caption, product};
+}
+} // namespace
+
+MergerArt makeMergerArt() {
+    MergerArt a;
+    a.minRect = QRect(twips::px(7740) - 4, 6, 18, 18);
+    a.exitRect = QRect(twips::px(7980) - 2, 6, 18, 18);
+    a.upRect = twips::rect(4620, 5850, 285, 315);
+    a.downRect = twips::rect(4920, 5850, 285, 315);
+    a.feedRect = twips::rect(5340, 6480, 2745, 225);
+    const QRect list = twips::rect(420, 3095, 4785, 2560);
+    const QRect bar = twips::rect(405, 5910, 4090, 195);
+    const QRect card(twips::px(5370) - 6, twips::px(3095), twips::px(2655) + 14,
+                     twips::px(6135 - 3095) + 8);
+
+    art::FaceOptions face;
+    face.titleBarHeight = 30;
+    face.subtitle = QStringLiteral("MP3 Joiner");
+    face.content = [&](QPainter& p) {
+        art::paintText(p, QRectF(20, 40, 520, 22),
+                       QStringLiteral("Join WAV, MP3, OGG and FLAC files into one MP3, in the "
+                                      "order of the list."),
+                       product, 12, false, true);
+        art::paintText(p, QRectF(20, 62, 520, 36),
+                       QStringLiteral("Add, order, choose the quality, merge."), product, 16, true);
+        art::paintPanel(p, QRectF(10, 104, 432, 78), product);
+        for (const ToolbarButton& b : toolbarButtons) {
+            art::paintButton(p, b.rect, spec(ButtonKind::Toolbar, b.glyph, b.caption),
+                             ButtonState::Normal);
+        }
+        art::paintText(p, QRectF(list.left(), list.top() - 18, 200, 16),
+                       QStringLiteral("Files to merge, top first"), product, 11, true, true);
+        art::paintInset(p, list.adjusted(-4, -4, 4, 4), product);
+        art::paintPanel(p, card, product);
+        const int labelTop = twips::px(3360) - 17;
+        art::paintText(p, QRectF(twips::px(5370), labelTop, 80, 15), QStringLiteral("Bit rate"),
+                       product, 11, true, true);
+        art::paintText(p, QRectF(twips::px(6810), labelTop, 90, 15), QStringLiteral("Sample rate"),
+                       product, 11, true, true);
+        art::paintText(p, QRectF(twips::px(5370), twips::px(4050) - 17, 170, 15),
+                       QStringLiteral("Channels"), product, 11, true, true);
+        art::paintText(p, QRectF(twips::px(5370), twips::px(4800) - 17, 170, 15),
+                       QStringLiteral("Output folder"), product, 11, true, true);
+        p.drawPixmap(bar.topLeft(), art::progressTrack(bar.size(), product));
+        art::paintButton(p, a.upRect, spec(ButtonKind::Caption, Glyph::Up), ButtonState::Normal);
+        art::paintButton(p, a.downRect, spec(ButtonKind::Caption, Glyph::Down),
+                         ButtonState::Normal);
+        art::paintButton(p, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"),
+                         ButtonState::Normal);
+        art::paintButton(p, a.minRect, spec(ButtonKind::Caption, Glyph::Minimise),
+                         ButtonState::Normal);
+        art::paintButton(p, a.exitRect, spec(ButtonKind::Caption, Glyph::Exit),
+                         ButtonState::Normal);
+    };
+    a.face = art::windowFace(QSize(twips::px(layout::windowWidth), twips::px(layout::windowHeight)),
+                             product, face);
+
+    for (const ToolbarButton& b : toolbarButtons) {
+        const auto s = spec(ButtonKind::Toolbar, b.glyph, b.caption);
+        a.toolbarRect[b.index] = b.rect;
+        a.toolbarTip[b.index] = QString::fromUtf8(b.tip);
+        a.toolbarHover[b.index] = art::overlayPicture(a.face, b.rect, s, ButtonState::Hover);
+        a.toolbarDisabled[b.index] = art::overlayPicture(a.face, b.rect, s, ButtonState::Disabled);
+    }
+    const auto caption = [](Glyph g) { return spec(ButtonKind::Caption, g); };
+    a.minHover =
+        art::overlayPicture(a.face, a.minRect, caption(Glyph::Minimise), ButtonState::Hover);
+    a.exitHover = art::overlayPicture(a.face, a.exitRect, caption(Glyph::Exit), ButtonState::Hover);
+    a.upHover = art::overlayPicture(a.face, a.upRect, caption(Glyph::Up), ButtonState::Hover);
+    a.upPressed = art::overlayPicture(a.face, a.upRect, caption(Glyph::Up), ButtonState::Pressed);
+    a.downHover = art::overlayPicture(a.face, a.downRect, caption(Glyph::Down), ButtonState::Hover);
+    a.downPressed =
+        art::overlayPicture(a.face, a.downRect, caption(Glyph::Down), ButtonState::Pressed);
+    a.feedHover = art::overlayPicture(
+        a.face, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"), ButtonState::Hover);
+    a.progressFill = art::progressFill(bar.size(), product);
+    return a;
+}
+
+} // namespace fusilo

@@ -1,0 +1,23 @@
+// Fusilo, the merger: one running copy, message boxes for the user, the main window.
+#include "ArtKit.h"
+#include "Dialogs.h"
+#include "Messages.h"
+#include "SingleInstance.h"
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fusilo"));
+    sonvera::SingleInstance instance(QStringLiteral("fusilo"));
+    if (!instance.acquire()) {
+        return 0;
+    }
+    sonvera::setProductName(QStringLiteral("Fusilo"));
+    sonvera::useMessageBoxes();
+    QApplication::setWindowIcon(sonvera::art::programIcon(sonvera::art::Product::Fusilo));
+    fusilo::frmMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,467 @@
+// The merger's engine without windows: the sox command lines and step texts of a merge run
+// (with a recording runner in place of sox), the merge list's operations, and the settings
+// and options files.
+#include "CommandLine.h"
+#include "InstallPaths.h"
+#include "MergeList.h"
+#include "MergeRun.h"
+#include "MergerSettings.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace fusilo;
+using sonvera::quoteArgument;
+
+namespace {
+
+struct RecordedRun {
+    QString command;
+    QString labelBefore;
+    double barBefore = 0;
+    QString labelDuring;
+};
+
+// Stands in for sox: records each command with the label shown before it, feeds one progress
+// line, and writes the output named last unless told that this run fails.
+class FakeSox {
+public:
+    explicit FakeSox(MergeRun& run) : m_run(run) {
+        run.setToolRunner([this](const QString& cmd) { return execute(cmd); });
+    }
+    QList<RecordedRun> runs;
+    std::function<bool(int runIndex, const QStringList& args)> fails; // true: write nothing
+    std::function<void(int runIndex)> during;
+
+private:
+    ToolOutcome execute(const QString& cmd) {
+        RecordedRun r{cmd, m_run.label(), m_run.barWidth(), {}};
+        const QStringList args = sonvera::splitCommandLine(cmd);
+        const int index = static_cast<int>(runs.size());
+        if (during) {
+            during(index);
+        }
+        m_run.readToolOutput(QStringLiteral("\rIn:50.00% 00:00:01.00 [00:00:01.00] Out:48k  "));
+        r.labelDuring = m_run.label();
+        runs << r;
+        if (fails && fails(index, args)) {
+            return {false, QStringLiteral("sox FAIL formats: can't open input file `bad.mp3'")};
+        }
+        QFile out(args.last());
+        out.open(QIODevice::WriteOnly);
+        out.write("part");
+        return {true, {}};
+    }
+    MergeRun& m_run;
+};
+
+QString sox() {
+    return quoteArgument(sonvera::dataTool("sox")) + " -S ";
+}
+QString q(const QString& s) {
+    return quoteArgument(s);
+}
+
+struct Harness {
+    sonvera::test::TestInstall install;
+    sonvera::test::MessageRecorder messages;
+    MergeList list;
+    MergeRun run{list};
+    FakeSox fake{run};
+    QStringList opened;
+    int beeps = 0;
+    QList<bool> busy;
+    Harness() {
+        run.openFolder = [this](const QString& f) { opened << f; };
+        run.beep = [this] { ++beeps; };
+        run.setBusy = [this](bool b) { busy << b; };
+    }
+    QString tmp(const QString& name) const { return install.scratch() + "/tmpMerge/" + name; }
+    QStringList scratchLeft() const {
+        return QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files);
+    }
+    MergeOptions options(const QString& out, int beep = 0) const {
+        MergeOptions o;
+        o.outputFolder = out;
+        o.encode = {"44100", "128", 2};
+        o.beepAfterMerge = beep;
+        return o;
+    }
+};
+
+} // namespace
+
+class EngineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExampleMakesFiveRunsWithTheirLabels();
+    void stepNamesPadToFourDigits_data();
+    void stepNamesPadToFourDigits();
+    void outputNameCutsAtFirstDotAndReplacesOldFile();
+    void oneFileIsEncodedOnItsOwn();
+    void fileDroppedDuringRunBecomesAPart();
+    void noBeepWhenSwitchedOff();
+    void failedStepIsReported_data();
+    void failedStepIsReported();
+    void failedCopyIsReported();
+
+    void acceptedTypesByEndOfPath_data();
+    void acceptedTypesByEndOfPath();
+    void moveUpFollowsTheSelection();
+    void removeAndDuplicates();
+
+    void settingsFile_data();
+    void settingsFile();
+    void settingsWrittenAsFiveQuotedLines();
+    void optionsFile_data();
+    void optionsFile();
+};
+
+void EngineTest::workedExampleMakesFiveRunsWithTheirLabels() {
+    Harness h;
+    for (const char* f : {"/a/one.wav", "/a/two.mp3", "/b/three.ogg"}) {
+        h.list.add(f);
+    }
+    const QString out = h.install.path("Out");
+    bool partsDeletedAfterFirstJoin = false;
+    h.fake.during = [&](int i) {
+        if (i == 3) {
+            partsDeletedAfterFirstJoin =
+                !QFile::exists(h.tmp("r0001.wav")) && !QFile::exists(h.tmp("0002.wav"));
+        }
+    };
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+
+    const QList<RecordedRun> expected{
+        {sox() + q("/a/one.wav") + " -r 48000 -c 2 " + q(h.tmp("r0001.wav")),
+         "Processing the File - 1", 0, "Processing the File - 1 - 50%"},
+        {sox() + q("/a/two.mp3") + " -r 48000 -c 2 " + q(h.tmp("0002.wav")),
+         "Preparing Files Left - 1", 2045, "Processing the File - 2 - 50%"},
+        {sox() + q(h.tmp("r0001.wav")) + " " + q(h.tmp("0002.wav")) + " " + q(h.tmp("r0002.wav")),
+         "Merging", 2045, "Merging - 50%"},
+        {sox() + q("/b/three.ogg") + " -r 48000 -c 2 " + q(h.tmp("0003.wav")),
+         "Preparing Files Left - 2", 2045, "Processing the File - 3 - 50%"},
+        {sox() + q(h.tmp("r0002.wav")) + " " + q(h.tmp("0003.wav")) + " -r 44100 -C 128 -c 2 " +
+             q(h.tmp("merged.mp3")),
+         "Merging", 2045, "Merging - 50%"},
+    };
+    QCOMPARE(h.fake.runs.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(h.fake.runs[i].command, expected[i].command);
+        QCOMPARE(h.fake.runs[i].labelBefore, expected[i].labelBefore);
+        QCOMPARE(h.fake.runs[i].barBefore, expected[i].barBefore);
+        QCOMPARE(h.fake.runs[i].labelDuring, expected[i].labelDuring);
+    }
+    QVERIFY(partsDeletedAfterFirstJoin);
+    QVERIFY(QFile::exists(out + "/three_Merged.mp3"));
+    QCOMPARE(h.run.outputFile(), out + "/three_Merged.mp3");
+    QCOMPARE(h.opened, QStringList{out});
+    QCOMPARE(h.beeps, 1);
+    QCOMPARE(h.busy, (QList<bool>{true, false}));
+    QCOMPARE(h.run.label(), QString("Done."));
+    QCOMPARE(h.run.barWidth(), 0.0);
+    QCOMPARE(h.list.fileCount(), 0);
+    QCOMPARE(h.list.rowCount(), 0);
+    QVERIFY(h.scratchLeft().isEmpty());
+    QVERIFY(h.messages.messages.isEmpty());
+}
+
+void EngineTest::stepNamesPadToFourDigits_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1") << 1 << "0001";
+    QTest::newRow("12") << 12 << "0012";
+    QTest::newRow("1234") << 1234 << "1234";
+    QTest::newRow("9999") << 9999 << "9999";
+    QTest::newRow("10000") << 10000 << "10000";
+    QTest::newRow("12345") << 12345 << "12345";
+}
+
+void EngineTest::stepNamesPadToFourDigits() {
+    QFETCH(int, n);
+    QFETCH(QString, name);
+    sonvera::test::TestInstall install;
+    QCOMPARE(stepName(n), name);
+    // The part of file n + 1 is named after n + 1: the 10000th file goes to 10000.wav.
+    QVERIFY(laterConversion("/x.mp3", n - 1)
+                .endsWith(q(install.scratch() + "/tmpMerge/" + name + ".wav")));
+}
+
+void EngineTest::outputNameCutsAtFirstDotAndReplacesOldFile() {
+    Harness h;
+    h.list.add("/a/one.wav");
+    h.list.add("/b/live.at.home.mp3");
+    const QString out = h.install.makeDir("Out");
+    QFile old(out + "/live_Merged.mp3");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older merge, much longer than the new one");
+    old.close();
+    // An output folder text ending in "/" is used as it is.
+    QCOMPARE(h.run.MergeFiles(h.options(out + "/")), MergeResult::Done);
+    QFile result(out + "/live_Merged.mp3");
+    QVERIFY(result.open(QIODevice::ReadOnly));
+    QCOMPARE(result.readAll(), QByteArray("part"));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"live_Merged.mp3"});
+}
+
+void EngineTest::oneFileIsEncodedOnItsOwn() {
+    Harness h;
+    h.list.add("/a/solo.flac");
+    const QString out = h.install.path("Out");
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    QCOMPARE(h.fake.runs.size(), 2);
+    QCOMPARE(h.fake.runs[1].command,
+             sox() + q(h.tmp("r0001.wav")) + " -r 44100 -C 128 -c 2 " + q(h.tmp("merged.mp3")));
+    QCOMPARE(h.fake.runs[1].labelBefore, QString("Merging"));
+    QVERIFY(QFile::exists(out + "/solo_Merged.mp3"));
+    QCOMPARE(h.run.label(), QString("Done."));
+    QVERIFY(h.scratchLeft().isEmpty());
+}
+
+void EngineTest::fileDroppedDuringRunBecomesAPart() {
+    Harness h;
+    for (const char* f : {"/a/one.wav", "/a/two.mp3", "/b/three.ogg"}) {
+        h.list.add(f);
+    }
+    h.fake.during = [&](int i) {
+        if (i == 1) {
+            h.list.addIfAccepted("/d/four.flac");
+        }
+    };
+    const QString out = h.install.path("Out");
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    QCOMPARE(h.fake.runs.size(), 7);
+    QVERIFY(h.fake.runs[4].command.endsWith(q(h.tmp("r0003.wav")))); // an intermediate join now
+    QVERIFY(h.fake.runs[5].command.contains(q("/d/four.flac")));
+    QVERIFY(h.fake.runs[6].command.endsWith(q(h.tmp("merged.mp3"))));
+    QVERIFY(QFile::exists(out + "/four_Merged.mp3"));
+}
+
+void EngineTest::noBeepWhenSwitchedOff() {
+    Harness h;
+    h.list.add("/a/one.wav");
+    h.list.add("/a/two.wav");
+    QCOMPARE(h.run.MergeFiles(h.options(h.install.path("Out"), 1)), MergeResult::Done);
+    QCOMPARE(h.beeps, 0);
+    QCOMPARE(h.opened.size(), 1);
+    QCOMPARE(h.run.label(), QString("Done."));
+}
+
+void EngineTest::failedStepIsReported_data() {
+    QTest::addColumn<int>("failingRun");
+    QTest::addColumn<QString>("named"); // what the message must name
+    QTest::newRow("first conversion") << 0 << "could not be converted:\n/a/one.wav";
+    QTest::newRow("later conversion") << 1 << "could not be converted:\n/a/two.mp3";
+    QTest::newRow("intermediate join") << 2 << "File 2 could not be joined";
+    QTest::newRow("final join") << 4 << "File 3 could not be joined";
+}
+
+void EngineTest::failedStepIsReported() {
+    QFETCH(int, failingRun);
+    QFETCH(QString, named);
+    Harness h;
+    const QStringList files{"/a/one.wav", "/a/two.mp3", "/b/three.ogg"};
+    for (const QString& f : files) {
+        h.list.add(f);
+    }
+    h.fake.fails = [&](int i, const QStringList&) { return i == failingRun; };
+    const QString out = h.install.path("Out");
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Failed);
+    QCOMPARE(h.fake.runs.size(), failingRun + 1); // nothing runs after the failed step
+    QCOMPARE(h.messages.messages.size(), 1);
+    const QString text = h.messages.messages[0].text;
+    QVERIFY2(text.contains(named), qPrintable(text));
+    QVERIFY2(text.contains("can't open input file"), qPrintable(text));
+    QCOMPARE(h.messages.messages[0].icon, sonvera::MessageIcon::Critical);
+    QCOMPARE(h.run.label(), QString("Failed."));
+    QCOMPARE(h.busy, (QList<bool>{true, false}));
+    QVERIFY(h.opened.isEmpty());
+    QCOMPARE(h.beeps, 0);
+    QVERIFY2(h.scratchLeft().isEmpty(), qPrintable(h.scratchLeft().join(',')));
+    QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
+    // The list is whole again, in its order, so the user can take the bad file out.
+    QCOMPARE(h.list.files(), files);
+    QCOMPARE(h.list.rowCount(), 3);
+    QCOMPARE(h.list.row(2).text, files[2]);
+}
+
+void EngineTest::failedCopyIsReported() {
+    Harness h;
+    h.list.add("/a/one.wav");
+    h.list.add("/a/two.wav");
+    // The output folder cannot be made: a plain file stands in its way.
+    const QString blocker = h.install.path("blocker");
+    QFile f(blocker);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    QCOMPARE(h.run.MergeFiles(h.options(blocker + "/Out")), MergeResult::Failed);
+    QCOMPARE(h.messages.messages.size(), 1);
+    QVERIFY(h.messages.messages[0].text.contains(blocker + "/Out/two_Merged.mp3"));
+    QCOMPARE(h.run.label(), QString("Failed."));
+    QVERIFY(h.scratchLeft().isEmpty());
+}
+
+void EngineTest::acceptedTypesByEndOfPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("mp3") << "/a/song.mp3" << true << "MP3";
+    QTest::newRow("upper flac") << "/y.FLAC" << true << "FLAC";
+    QTest::newRow("mixed flac") << "/x.Flac" << true << "FLAC";
+    QTest::newRow("wav") << "/a/b.wav" << true << "WAV";
+    QTest::newRow("ogg without dot") << "/a/bogg" << true << "OGG";
+    QTest::newRow("wma") << "/a/b.wma" << false << "WMA";
+    QTest::newRow("aiff") << "/e/clip.aiff" << false << "IFF";
+    QTest::newRow("trailing space") << "/a/b.mp3 " << false << "MP3";
+}
+
+void EngineTest::acceptedTypesByEndOfPath() {
+    QFETCH(QString, path);
+    QFETCH(bool, accepted);
+    QFETCH(QString, label);
+    QCOMPARE(isAcceptedInput(path), accepted);
+    QCOMPARE(FormatLabel(path), label);
+    MergeList list;
+    QCOMPARE(list.addIfAccepted(path), accepted);
+    QCOMPARE(list.fileCount(), accepted ? 1 : 0);
+}
+
+void EngineTest::moveUpFollowsTheSelection() {
+    MergeList list;
+    QSignalSpy empties(&list, &MergeList::emptinessChanged);
+    for (const char* f : {"/A.mp3", "/B.wav", "/C.flac"}) {
+        list.add(f);
+    }
+    QCOMPARE(empties.size(), 1);
+    int selected = 2;
+    const QList<QStringList> afterEach{
+        {"/A.mp3", "/C.flac", "/B.wav"},
+        {"/C.flac", "/A.mp3", "/B.wav"},
+        {"/C.flac", "/A.mp3", "/B.wav"},
+    };
+    const QList<int> selectedAfter{1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        selected = list.moveUp(selected);
+        QCOMPARE(selected, selectedAfter[i]);
+        QCOMPARE(list.files(), afterEach[i]);
+        for (int r = 0; r < 3; ++r) {
+            QCOMPARE(list.row(r).text, afterEach[i][r]);
+            QCOMPARE(list.row(r).format, FormatLabel(afterEach[i][r]));
+        }
+    }
+    QCOMPARE(list.moveDown(2), 2); // the last row stays
+    QCOMPARE(list.moveDown(0), 1);
+    QCOMPARE(list.files(), (QStringList{"/A.mp3", "/C.flac", "/B.wav"}));
+    QCOMPARE(list.moveUp(-1), -1); // no selection
+    QCOMPARE(list.files(), (QStringList{"/A.mp3", "/C.flac", "/B.wav"}));
+}
+
+void EngineTest::removeAndDuplicates() {
+    MergeList list;
+    QSignalSpy empties(&list, &MergeList::emptinessChanged);
+    list.add("/a.mp3");
+    list.add("/a.mp3");
+    list.add("/c.ogg");
+    QCOMPARE(list.rowCount(), 3); // duplicates stay
+    list.removeAt(1);
+    QCOMPARE(list.files(), (QStringList{"/a.mp3", "/c.ogg"}));
+    QCOMPARE(list.row(1).text, QString("/c.ogg"));
+    list.removeAt(5);
+    QCOMPARE(list.rowCount(), 2);
+    list.clear();
+    QCOMPARE(list.rowCount(), 0);
+    QCOMPARE(list.fileCount(), 0);
+    QCOMPARE(empties.size(), 2);
+    QCOMPARE(empties.last().first().toBool(), true);
+    list.clear(); // on an empty list: nothing to report
+    QCOMPARE(empties.size(), 2);
+}
+
+void EngineTest::settingsFile_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: no file
+    QTest::addColumn<int>("bitRate");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("folder"); // "" : the default output folder
+    QTest::newRow("missing") << QByteArray() << 7 << 1 << 1 << "";
+    QTest::newRow("example") << QByteArray(
+                                    "\"7\"\r\n\"1\"\r\n\"0\"\r\n\"/d/Merged\"\r\n\"/d/Merged\"\r\n")
+                             << 7 << 1 << 0 << "/d/Merged";
+    QTest::newRow("bit rate beyond list")
+        << QByteArray("\"12\"\r\n\"3\"\r\n\"0\"\r\n\"/o\"\r\n\"/o\"\r\n") << 7 << 3 << 0 << "/o";
+    QTest::newRow("not numbers") << QByteArray("\"x\"\r\n\"-1\"\r\n\"2\"\r\n\"/o\"\r\n") << 7 << 1
+                                 << 1 << "/o";
+    QTest::newRow("empty folder") << QByteArray("\"8\"\r\n\"0\"\r\n\"1\"\r\n\"\"\r\n\"\"\r\n") << 8
+                                  << 0 << 1 << "";
+    QTest::newRow("four lines, comma")
+        << QByteArray("\"9\",\"2\"\r\n\"0\"\r\n\"/a, b\"\r\n") << 9 << 2 << 0 << "/a, b";
+}
+
+void EngineTest::settingsFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, bitRate);
+    QFETCH(int, rate);
+    QFETCH(int, channel);
+    QFETCH(QString, folder);
+    sonvera::test::TestInstall install;
+    if (!content.isEmpty()) {
+        QFile f(install.path("setup_fusilo.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    const MainSettings s = readMainSettings();
+    QCOMPARE(s.bitRateIndex, bitRate);
+    QCOMPARE(s.rateIndex, rate);
+    QCOMPARE(s.channelIndex, channel);
+    QCOMPARE(s.outputFolder, folder.isEmpty() ? install.path("output") : folder);
+}
+
+void EngineTest::settingsWrittenAsFiveQuotedLines() {
+    sonvera::test::TestInstall install;
+    MainSettings s;
+    s.bitRateIndex = 8;
+    s.rateIndex = 0;
+    s.channelIndex = 0;
+    s.outputFolder = "/home/u/My Merges";
+    QVERIFY(writeMainSettings(s));
+    QFile f(install.path("setup_fusilo.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\"8\"\r\n\"0\"\r\n\"0\"\r\n\"/home/u/My Merges\"\r\n"
+                                     "\"/home/u/My Merges\"\r\n"));
+    const MainSettings back = readMainSettings();
+    QCOMPARE(back.bitRateIndex, 8);
+    QCOMPARE(back.outputFolder, s.outputFolder);
+}
+
+void EngineTest::optionsFile_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("beep");
+    QTest::newRow("missing") << QByteArray() << 0;
+    QTest::newRow("no") << QByteArray("1\r\n") << 1;
+    QTest::newRow("by hand") << QByteArray("5\r\n") << 5;
+    QTest::newRow("no choice") << QByteArray("-1\r\n") << -1;
+    QTest::newRow("not a number") << QByteArray("yes\r\n") << 0;
+    QTest::newRow("leading number") << QByteArray(" 1abc\r\n") << 1;
+}
+
+void EngineTest::optionsFile() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, beep);
+    sonvera::test::TestInstall install;
+    if (!content.isEmpty()) {
+        QFile f(install.path("options_fusilo.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QCOMPARE(readBeepAfterMerge(), beep);
+    QVERIFY(writeBeepAfterMerge(1));
+    QFile f(install.path("options_fusilo.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("1\r\n"));
+}
+
+QTEST_GUILESS_MAIN(EngineTest)
+#include "tst_engine.moc"

@@ -1,0 +1,496 @@
+// The merger's real main window, offscreen: start-up and settings, the list filled by the
+// open dialog, a folder and drops, the move and remove commands, the options dialog, and
+// whole merges with the real sox on media made here, checked with ffprobe.
+#include "DOSOutputs.h"
+#include "HoverImage.h"
+#include "MergerSettings.h"
+#include "ProcessList.h"
+#include "Shell.h"
+#include "SingleInstance.h"
+#include "TestSupport.h"
+#include "frmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+using namespace fusilo;
+namespace t = sonvera::test;
+
+namespace {
+
+template <typename W = QWidget> W* child(QWidget& w, const QString& name) {
+    W* found = w.findChild<W*>(name);
+    if (!found) {
+        qFatal("no control %s", qPrintable(name));
+    }
+    return found;
+}
+
+void dropOn(QWidget* target, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& p : paths) {
+        urls << QUrl::fromLocalFile(p);
+    }
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+}
+
+void hover(QWidget* w) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+QStringList rowTexts(frmMain& w) {
+    QStringList texts;
+    for (int r = 0; r < w.mergeList().rowCount(); ++r) {
+        texts << w.mergeList().row(r).text;
+    }
+    return texts;
+}
+
+// Records what the desktop would have been asked to open and how often it beeped.
+struct Desktop {
+    QList<QUrl> opened;
+    int beeps = 0;
+    Desktop() {
+        sonvera::setShellOpenHook([this](const QUrl& u) { opened << u; });
+        sonvera::setBeepHook([this] { ++beeps; });
+    }
+    ~Desktop() {
+        sonvera::setShellOpenHook({});
+        sonvera::setBeepHook({});
+    }
+};
+
+// A sox that waits for ever for a writer on a named pipe, as a stray left from an earlier
+// run would keep running.
+struct StraySox {
+    QTemporaryDir dir;
+    QProcess process;
+    StraySox() {
+        const QString fifo = dir.path() + "/never";
+        QVERIFY(t::run("mkfifo", {fifo}) == 0);
+        process.start("sox", {"-q", "-t", "raw", "-r", "8000", "-b", "16", "-e", "signed", "-c",
+                              "1", fifo, "-n"});
+        QVERIFY(process.waitForStarted());
+    }
+    ~StraySox() {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+bool runMerge(frmMain& w) {
+    QTest::mouseClick(child(w, "Command3"), Qt::LeftButton);
+    auto* label = child<QLabel>(w, "lblPB");
+    return t::waitUntil([&] { return label->text() == "Done." || label->text() == "Failed."; },
+                        120000);
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsWithDefaultsAndSavesOnExit();
+    void emptyListAsksForAFile();
+    void hintLineFollowsTheMouse();
+    void helpAndFeedbackLinks();
+    void listFilledByDialogFolderAndDrops();
+    void moveAndRemoveCommands();
+    void optionsDialogStoresTheBeep();
+    void straySoxIsEndedOrGivenUpOn();
+    void mergesMixedInputsIntoOneMp3();
+    void oneFileGivesItsOwnMp3();
+    void unreadableFileIsReported();
+    void secondStartEndsAtOnce();
+};
+
+void WindowTest::startsWithDefaultsAndSavesOnExit() {
+    t::TestInstall install;
+    {
+        frmMain w;
+        QCOMPARE(child<QComboBox>(w, "cmbBR")->currentText(), QString("128"));
+        QCOMPARE(child<QComboBox>(w, "cmbR")->currentText(), QString("44100"));
+        QCOMPARE(child<QComboBox>(w, "cmbChannel")->currentText(), QString("Stereo"));
+        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("output"));
+        QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("0%"));
+        QCOMPARE(child(w, "imgPB")->width(), 0);
+        QCOMPARE(w.size(), QSize(556, 451));
+        w.show();
+        QVERIFY(child(w, "picText")->isVisible());
+        QCOMPARE(child<QLabel>(w, "lblText")->text(), QString("Drag & Drop Files Here"));
+        QVERIFY(t::waitUntil([&] { return w.isKeyed(); }, 5000));
+
+        child<QComboBox>(w, "cmbBR")->setCurrentIndex(8);
+        child<QComboBox>(w, "cmbChannel")->setCurrentIndex(0);
+        t::DialogAnswers answers;
+        answers.answers << std::optional<QString>(install.makeDir("Out Dir"));
+        QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("Out Dir"));
+        child<QLineEdit>(w, "txtAction")->setText("menuExit");
+        QVERIFY(!w.isVisible());
+    }
+    QFile f(install.path("setup_fusilo.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray folder = install.path("Out Dir").toUtf8();
+    QCOMPARE(f.readAll(),
+             "\"8\"\r\n\"1\"\r\n\"0\"\r\n\"" + folder + "\"\r\n\"" + folder + "\"\r\n");
+    f.close();
+    {
+        frmMain w;
+        QCOMPARE(child<QComboBox>(w, "cmbBR")->currentText(), QString("192"));
+        QCOMPARE(child<QComboBox>(w, "cmbChannel")->currentText(), QString("Mono"));
+        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("Out Dir"));
+        // A cancelled chooser sets the default folder back.
+        t::DialogAnswers answers;
+        answers.answers << std::nullopt;
+        QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("output"));
+        // Closing without the exit command leaves the settings file as it was.
+        child<QComboBox>(w, "cmbBR")->setCurrentIndex(0);
+        w.show();
+        w.close();
+    }
+    QCOMPARE(readMainSettings().bitRateIndex, 8);
+}
+
+void WindowTest::emptyListAsksForAFile() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    frmMain w;
+    w.show();
+    QTest::mouseClick(child(w, "Command3"), Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{"Please add a file"});
+    QCOMPARE(messages.messages[0].title, QString("Add"));
+    QCOMPARE(messages.messages[0].icon, sonvera::MessageIcon::Warning);
+    QVERIFY(!child<QTimer>(w, "Timer1")->isActive());
+    QVERIFY(child(w, "imgToolbar0")->isEnabled());
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("0%"));
+}
+
+void WindowTest::hintLineFollowsTheMouse() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    auto* line = child<QLabel>(w, "lblTxt");
+    const QList<QPair<QString, QString>> hints{
+        {"imgToolbar6", "[Add a Folder]"},
+        {"imgToolbar0", "[Add a File]"},
+        {"imgToolbar1", "[Remove Files]"},
+        {"imgToolbar4", "[Exit]"},
+        {"cmdBrowse", "[Output Path]"},
+        {"Command3", "[Start the Task]"},
+        {"imgUp", "[Move Up]"},
+        {"imgDown", "[Move Down]"},
+        {"imgFeed", "[Email Us]"},
+    };
+    for (const auto& [control, hint] : hints) {
+        hover(child(w, control));
+        QCOMPARE(line->text(), hint);
+    }
+    hover(child(w, "imgToolbar6"));
+    QVERIFY(child<sonvera::HoverImage>(w, "imgToolbar6")->isShowing());
+    hover(&w); // the bare window
+    QCOMPARE(line->text(), QString());
+    QVERIFY(!child<sonvera::HoverImage>(w, "imgToolbar6")->isShowing());
+}
+
+void WindowTest::helpAndFeedbackLinks() {
+    t::TestInstall install;
+    Desktop desktop;
+    frmMain w;
+    w.show();
+    QTest::mouseClick(child(w, "imgToolbar3"), Qt::LeftButton);
+    QTest::mouseClick(child(w, "imgFeed"), Qt::LeftButton);
+    QCOMPARE(desktop.opened.size(), 2);
+    QVERIFY(desktop.opened[0].toString().endsWith("/tutorial.html"));
+    QCOMPARE(desktop.opened[1].scheme(), QString("mailto"));
+    QVERIFY(desktop.opened[1].toString().endsWith("?subject=Feedback"));
+}
+
+void WindowTest::listFilledByDialogFolderAndDrops() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    const QString music = install.makeDir("music");
+    for (const char* name : {"one.mp3", "x.flac", "clip.aiff"}) {
+        QFile(music + "/" + name).open(QIODevice::WriteOnly);
+    }
+    t::DialogAnswers answers;
+    answers.answers << std::optional<QString>(music + "/x.flac")
+                    << std::optional<QString>(music + "/clip.aiff") << std::nullopt;
+    QTest::mouseClick(child(w, "imgToolbar0"), Qt::LeftButton);
+    QTest::mouseClick(child(w, "imgToolbar0"), Qt::LeftButton);
+    QTest::mouseClick(child(w, "imgToolbar0"), Qt::LeftButton); // cancelled: nothing added
+    QCOMPARE(answers.requests.size(), 3);
+    QCOMPARE(answers.requests[0].title, QString("Open Files"));
+    QCOMPARE(answers.requests[0].filter,
+             QString("MP3 Audio(*.mp3)|*.mp3|WAVE Files(*.wav)|*.wav|FLAC Files(*.flac)|*.flac|"
+                     "OGG Files(*.ogg)|*.ogg"));
+    // The next dialog opens where the last pick was made.
+    QVERIFY(answers.requests[1].startFolder.startsWith(music));
+    QCOMPARE(w.mergeList().rowCount(), 2);
+    QCOMPARE(w.mergeList().row(0).format, QString("FLAC"));
+    QCOMPARE(w.mergeList().row(1).format, QString("IFF")); // the dialog takes any type
+    QVERIFY(!child(w, "picText")->isVisible());
+
+    child<QAction>(w, "menuRemoveAll")->trigger();
+    QVERIFY(child(w, "picText")->isVisible());
+
+    // A folder: accepted types only, depth first.
+    const QString tree = install.makeDir("tree/sub");
+    for (const QString& name : {QString("tree/a.mp3"), QString("tree/notes.txt"),
+                                QString("tree/sub/b.WAV"), QString("tree/sub/c.ogg")}) {
+        QFile(install.path(name)).open(QIODevice::WriteOnly);
+    }
+    answers.answers << std::optional<QString>(install.path("tree"));
+    QTest::mouseClick(child(w, "imgToolbar6"), Qt::LeftButton);
+    QCOMPARE(rowTexts(w), (QStringList{install.path("tree/a.mp3"), install.path("tree/sub/b.WAV"),
+                                       install.path("tree/sub/c.ogg")}));
+    QCOMPARE(child<QLabel>(w, "lblText")->text(), QString("Drag & Drop Files Here"));
+    child<QAction>(w, "menuRemoveAll")->trigger();
+
+    // Drops on the list and on the hint behave alike; other types are passed over.
+    dropOn(child(w, "lblText"), {"/d/only.wma"});
+    QCOMPARE(w.mergeList().rowCount(), 0);
+    QVERIFY(child(w, "picText")->isVisible());
+    dropOn(child(w, "picText"), {"/d/a.mp3", "/d/b.wma", "/d/c.ogg"});
+    QCOMPARE(rowTexts(w), (QStringList{"/d/a.mp3", "/d/c.ogg"}));
+    QVERIFY(!child(w, "picText")->isVisible());
+    dropOn(child<QTreeView>(w, "LV")->viewport(), {"/d/y.FLAC", "/d/a.mp3"});
+    QCOMPARE(rowTexts(w), (QStringList{"/d/a.mp3", "/d/c.ogg", "/d/y.FLAC", "/d/a.mp3"}));
+    QCOMPARE(w.mergeList().row(2).format, QString("FLAC"));
+    QCOMPARE(w.mergeList().files(), rowTexts(w));
+}
+
+void WindowTest::moveAndRemoveCommands() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    for (const char* f : {"/A.mp3", "/B.mp3", "/C.mp3"}) {
+        w.mergeList().add(f);
+    }
+    auto* lv = child<QTreeView>(w, "LV");
+    lv->selectionModel()->setCurrentIndex(
+        w.mergeList().index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QList<QStringList> afterUp{{"/A.mp3", "/C.mp3", "/B.mp3"},
+                                     {"/C.mp3", "/A.mp3", "/B.mp3"},
+                                     {"/C.mp3", "/A.mp3", "/B.mp3"}};
+    const QList<int> selectedAfter{1, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(child(w, "imgUp"), Qt::LeftButton);
+        QCOMPARE(rowTexts(w), afterUp[i]);
+        QCOMPARE(w.mergeList().files(), afterUp[i]);
+        QCOMPARE(lv->selectionModel()->selectedRows().value(0).row(), selectedAfter[i]);
+    }
+    QTest::mouseClick(child(w, "imgDown"), Qt::LeftButton);
+    QCOMPARE(rowTexts(w), (QStringList{"/A.mp3", "/C.mp3", "/B.mp3"}));
+    // Remove Selected through the popup's command word: row 2 of 3.
+    child<QLineEdit>(w, "txtAction")->setText("RemoveSelected");
+    QCOMPARE(child<QLineEdit>(w, "txtAction")->text(), QString());
+    QCOMPARE(w.mergeList().files(), (QStringList{"/A.mp3", "/B.mp3"}));
+    QCOMPARE(rowTexts(w), w.mergeList().files());
+    lv->selectionModel()->clearSelection();
+    child<QLineEdit>(w, "txtAction")->setText("RemoveSelected"); // nothing selected
+    QCOMPARE(w.mergeList().rowCount(), 2);
+    auto* menu = child<QMenu>(w, "menuRemove");
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[0]->text(), QString("Remove Selected"));
+    menu->actions()[1]->trigger();
+    QCOMPARE(w.mergeList().rowCount(), 0);
+    QVERIFY(child(w, "picText")->isVisible());
+}
+
+void WindowTest::optionsDialogStoresTheBeep() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    QCOMPARE(w.beepAfterMerge(), 0);
+    const auto answerDialog = [](int choice, const char* button) {
+        QTimer::singleShot(0, [=] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("Setting"));
+            auto* combo = dialog->findChild<QComboBox*>("cmbSR");
+            QCOMPARE(combo->currentText(), QString("YES"));
+            combo->setCurrentIndex(choice);
+            QTest::mouseClick(dialog->findChild<QWidget*>(button), Qt::LeftButton);
+        });
+    };
+    answerDialog(1, "cmdCancel");
+    QTest::mouseClick(child(w, "imgToolbar2"), Qt::LeftButton);
+    QCOMPARE(w.beepAfterMerge(), 0);
+    QVERIFY(!QFile::exists(install.path("options_fusilo.ini")));
+    answerDialog(1, "cmdOK");
+    QTest::mouseClick(child(w, "imgToolbar2"), Qt::LeftButton);
+    QCOMPARE(w.beepAfterMerge(), 1);
+    QFile f(install.path("options_fusilo.ini"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("1\r\n"));
+    frmMain next;
+    QCOMPARE(next.beepAfterMerge(), 1);
+}
+
+void WindowTest::straySoxIsEndedOrGivenUpOn() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    MergeList list;
+    MergeRun run(list);
+    StraySox stray;
+    QVERIFY(t::waitUntil([] { return sonvera::IsProcessRunning("sox"); }, 5000));
+    // With no time to try, the clean-up gives up at once and says so.
+    QVERIFY(!run.clearStrayTools(0));
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY(messages.messages[0].text.contains("could not be stopped"));
+    QVERIFY(run.clearStrayTools());
+    QVERIFY(!sonvera::IsProcessRunning("sox"));
+    QVERIFY(stray.process.state() == QProcess::NotRunning || stray.process.waitForFinished(5000));
+}
+
+void WindowTest::mergesMixedInputsIntoOneMp3() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString in = install.makeDir("in put");
+    const QStringList files{in + "/a wav.wav", in + "/b.mp3", in + "/c.ogg", in + "/d.e.flac"};
+    QVERIFY(t::makeTone(files[0], 2.0, 44100, 1));
+    QVERIFY(t::makeTone(files[1], 2.5, 44100, 2, {}, 550));
+    QVERIFY(t::makeTone(files[2], 2.0, 22050, 2, {}, 660));
+    QVERIFY(t::makeTone(files[3], 3.0, 48000, 2, {}, 770));
+    double sum = 0;
+    for (const QString& f : files) {
+        sum += t::probe(f).duration;
+    }
+    frmMain w;
+    w.show();
+    child<QComboBox>(w, "cmbBR")->setCurrentText("192");
+    child<QComboBox>(w, "cmbR")->setCurrentText("44100");
+    child<QComboBox>(w, "cmbChannel")->setCurrentText("Stereo");
+    const QString out = install.path("merged out");
+    child<QLineEdit>(w, "txtPath")->setText(out);
+    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
+    QStringList labels;
+    connect(&w.engine(), &MergeRun::progressChanged,
+            [&](double, const QString& l) { labels << l; });
+    StraySox stray; // left from an earlier run: ended before the first command
+    QVERIFY(t::waitUntil([] { return sonvera::IsProcessRunning("sox"); }, 5000));
+
+    QVERIFY(runMerge(w));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    const QString result = out + "/d_Merged.mp3";
+    const t::Probe p = t::probe(result);
+    QVERIFY(p.ok);
+    QCOMPARE(p.codec, QString("mp3"));
+    QCOMPARE(p.sampleRate, 44100);
+    QCOMPARE(p.channels, 2);
+    QVERIFY2(qAbs(p.bitRate - 192000) < 4000, qPrintable(QString::number(p.bitRate)));
+    QVERIFY2(qAbs(p.duration - sum) < 0.1,
+             qPrintable(QString("%1 vs %2").arg(p.duration).arg(sum)));
+    QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(out)});
+    QCOMPARE(desktop.beeps, 1);
+    QCOMPARE(w.mergeList().rowCount(), 0);
+    QVERIFY(child(w, "picText")->isVisible());
+    QVERIFY(child(w, "Command3")->isEnabled());
+    QVERIFY(child(w, "imgToolbar0")->isEnabled());
+    QVERIFY(labels.contains("Processing the File - 1"));
+    QVERIFY(labels.contains("Preparing Files Left - 3"));
+    const auto seen = [&](const QString& prefix) {
+        return std::any_of(labels.begin(), labels.end(), [&](const QString& l) {
+            return l.startsWith(prefix) && l.endsWith('%');
+        });
+    };
+    QVERIFY(seen("Processing the File - 4 - "));
+    QVERIFY(seen("Merging - "));
+}
+
+void WindowTest::oneFileGivesItsOwnMp3() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString song = install.path("solo.ogg");
+    QVERIFY(t::makeTone(song, 2.0, 44100, 2));
+    frmMain w;
+    w.show();
+    child<QComboBox>(w, "cmbBR")->setCurrentText("64");
+    child<QComboBox>(w, "cmbR")->setCurrentText("22050");
+    child<QComboBox>(w, "cmbChannel")->setCurrentText("Mono");
+    child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
+    dropOn(child(w, "lblText"), {song});
+    QVERIFY(runMerge(w));
+    QVERIFY(messages.messages.isEmpty());
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    const t::Probe p = t::probe(install.path("out/solo_Merged.mp3"));
+    QCOMPARE(p.codec, QString("mp3"));
+    QCOMPARE(p.sampleRate, 22050);
+    QCOMPARE(p.channels, 1);
+    QVERIFY(qAbs(p.duration - 2.0) < 0.1);
+    QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
+}
+
+void WindowTest::unreadableFileIsReported() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString good = install.path("good.wav");
+    const QString bad = install.path("broken.mp3");
+    const QString last = install.path("last.flac");
+    QVERIFY(t::makeTone(good, 2.0));
+    QVERIFY(t::makeTone(last, 2.0));
+    QFile junk(bad);
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, '\x5a'));
+    junk.close();
+    frmMain w;
+    w.show();
+    child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
+    dropOn(child<QTreeView>(w, "LV")->viewport(), {good, bad, last});
+    QVERIFY(runMerge(w));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Failed."));
+    QCOMPARE(messages.messages.size(), 1);
+    const QString text = messages.messages[0].text;
+    QVERIFY2(text.contains(bad) && text.contains("sox:"), qPrintable(text));
+    QCOMPARE(messages.messages[0].icon, sonvera::MessageIcon::Critical);
+    QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(install.path("out")).entryList(QDir::Files).isEmpty());
+    QVERIFY(desktop.opened.isEmpty());
+    QCOMPARE(desktop.beeps, 0);
+    // The list is whole again for the user to mend, and the window is usable.
+    QCOMPARE(w.mergeList().files(), (QStringList{good, bad, last}));
+    QVERIFY(child(w, "Command3")->isEnabled());
+}
+
+void WindowTest::secondStartEndsAtOnce() {
+    sonvera::SingleInstance first("fusilo");
+    QVERIFY(first.acquire());
+    QElapsedTimer clock;
+    const int rc = t::run(t::distDir() + "/fusilo", {}, nullptr, 20000);
+    QCOMPARE(rc, 0);
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
