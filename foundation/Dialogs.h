@@ -2,6 +2,7 @@
 // File and folder dialogs of every program, with one seam through which tests give the
 // user's answer; and the message-box handler for Messages.h.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,10 @@ void setFileDialogAnswerer(FileDialogAnswerer answerer);
 // Makes Messages.h show modal QMessageBoxes (programs call it in main()).
 void useMessageBoxes();
 
+// "desc|pattern|desc|pattern" as Qt name filters ("desc (pattern)"); ";" between patterns
+// becomes a space and "*.*" (every file) becomes "*". An empty text gives every file.
+QStringList qtNameFilters(const QString& filter);
+
 // The open and save dialogs behind text properties.
 class CCommonDialogs {
 public:
@@ -49,6 +54,7 @@ QString PickOpenFile(QWidget* owner, const QString& title, const QString& folder
                      const QString& filter);
 
 // The folder browser: the chosen folder, or an empty text when cancelled.
-QString BrowseForFolder(QWidget* owner, const QString& title = QStringLiteral("Please select a folder:"));
+QString BrowseForFolder(QWidget* owner,
+                        const QString& title = QStringLiteral("Please select a folder:"));
 
 } // namespace sonvera

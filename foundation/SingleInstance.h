@@ -11,7 +11,9 @@ class SingleInstance {
 public:
     explicit SingleInstance(const QString& programName);
     ~SingleInstance();
-    // True when this is the only running copy (the lock is held until destruction).
+    // True when this is the only running copy (the lock is held until destruction). When
+    // the scratch root is refused there is nowhere to lock; the answer is then true and the
+    // program's own scratch-root check shows the refusal.
     bool acquire();
 
 private:

@@ -25,10 +25,14 @@ TestInstall::TestInstall() {
     QFile::link(dist + QStringLiteral("/data"), m_dir.path() + QStringLiteral("/data"));
     const QFileInfoList entries = QDir(dist).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QFileInfo& fi : entries) {
-        if (fi.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0) {
+        // Settings start absent; programs are not needed by in-process window tests, and a
+        // link to one would let a test overwrite the build's real program. Skins and sounds
+        // are copied, so a test may change its own.
+        if (fi.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0 ||
+            fi.isExecutable()) {
             continue;
         }
-        QFile::link(fi.absoluteFilePath(), m_dir.path() + u'/' + fi.fileName());
+        QFile::copy(fi.absoluteFilePath(), m_dir.path() + u'/' + fi.fileName());
     }
     const QString scratchRootPath = m_dir.path() + QStringLiteral("/scratch");
     QDir().mkpath(scratchRootPath);
