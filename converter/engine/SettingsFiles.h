@@ -1,0 +1,47 @@
+#pragma once
+// The converter's two small files beside the program: "setup_morphix.ini" (the main window's
+// output choices, five quoted values) and "options_morphix.ini" (reminder sound and cut
+// window, four plain numbers). Reading never fails: what cannot be applied keeps its default.
+#include <QString>
+
+namespace sonvera::morphix {
+
+// Lengths of the main window's lists, which bound the indexes that can be applied.
+constexpr int bitRateCount = 12;
+constexpr int sampleRateCount = 8;
+constexpr int channelCount = 2;
+
+struct MainSettings {
+    int bitRateIndex = 7;    // "128"
+    int sampleRateIndex = 1; // "44100"
+    int channelIndex = 1;    // "Stereo"
+    QString outputFolder;    // empty: the default output folder
+    int formatIndex = 0;     // "MP3"
+};
+
+struct Options {
+    qint16 soundReminder = 0; // 0 on, 1 off
+    qint16 cutEnabled = 0;
+    qint32 cutStart = 0;
+    qint32 cutLength = 0;
+};
+
+QString defaultOutputFolder(); // install folder + "/output"
+QString setupFile();           // install folder + "/setup_morphix.ini"
+QString optionsFile();         // install folder + "/options_morphix.ini"
+
+// Reads the settings file; a missing file gives the defaults, an empty folder the default
+// folder, an index out of range or not a number keeps that default.
+MainSettings readMainSettings(const QString& file = setupFile());
+bool writeMainSettings(const MainSettings& settings, const QString& file = setupFile());
+
+// Reads the options file: each line's leading number (0 when none), rounded; a value that does
+// not fit its width keeps the default 0.
+Options readOptions(const QString& file = optionsFile());
+bool writeOptions(const Options& options, const QString& file = optionsFile());
+
+// The leading number of a text as a person typing it means it: blanks, an optional sign, then
+// digits with at most one "."; 0 when there is none.
+double leadingValue(const QString& text);
+
+} // namespace sonvera::morphix

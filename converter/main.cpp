@@ -1,0 +1,22 @@
+// Morphix, the converter: one instance at a time, message boxes and real dialogs, the main
+// window.
+#include "Dialogs.h"
+#include "Messages.h"
+#include "SingleInstance.h"
+#include "frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Morphix"));
+    sonvera::SingleInstance instance(QStringLiteral("morphix"));
+    if (!instance.acquire()) {
+        return 0;
+    }
+    sonvera::setProductName(QStringLiteral("Morphix"));
+    sonvera::useMessageBoxes();
+    sonvera::morphix::frmMain window;
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,78 @@
+#include "ShellHooks.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QSoundEffect>
+#include <QThread>
+
+namespace sonvera::morphix {
+
+namespace {
+
+ShellOpenHook& openHook() {
+    static ShellOpenHook hook;
+    return hook;
+}
+
+ReminderHook& reminderHook() {
+    static ReminderHook hook;
+    return hook;
+}
+
+// Lets window events run until `done` or the deadline.
+template <typename Done> bool waitFor(Done done, int milliseconds) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+} // namespace
+
+void setShellOpenHook(ShellOpenHook hook) {
+    openHook() = std::move(hook);
+}
+
+void shellOpen(const QUrl& url) {
+    if (openHook()) {
+        openHook()(url);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void setReminderHook(ReminderHook hook) {
+    reminderHook() = std::move(hook);
+}
+
+void playReminder(const QString& soundFile) {
+    if (reminderHook()) {
+        reminderHook()(soundFile);
+        return;
+    }
+    if (!QFileInfo(soundFile).isFile()) {
+        QApplication::beep();
+        return;
+    }
+    QSoundEffect effect;
+    effect.setSource(QUrl::fromLocalFile(soundFile));
+    const bool loaded = waitFor(
+        [&] {
+            return effect.status() == QSoundEffect::Ready || effect.status() == QSoundEffect::Error;
+        },
+        3000);
+    if (!loaded || effect.status() != QSoundEffect::Ready) {
+        QApplication::beep();
+        return;
+    }
+    effect.play();
+    // The reminder is short; a stalled audio output must not keep the window waiting.
+    waitFor([&] { return effect.isPlaying(); }, 500);
+    waitFor([&] { return !effect.isPlaying(); }, 8000);
+}
+
+} // namespace sonvera::morphix
