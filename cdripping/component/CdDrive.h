@@ -1,0 +1,61 @@
+#pragma once
+// The CD drives of the machine, and the disc images named in "discora_images.ini" beside
+// the program, each standing as one more drive. Drives are lettered D:, E:, ... in the
+// order the CD library reports them, the images following. One drive is current (its
+// table of contents is listed); one track at a time can be opened for reading, by a path
+// of the form "D:\Track01.cda", and is read sector by sector with full verification and
+// jitter correction. The drive is also the PCM source of the PCMPreparator.
+#include "TrackList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace sonvera::cd {
+
+class CdDrive {
+public:
+    CdDrive();
+    ~CdDrive();
+    CdDrive(const CdDrive&) = delete;
+    CdDrive& operator=(const CdDrive&) = delete;
+
+    int DriveCount() const;
+    QString DriveName(int i) const;   // vendor and model, or the image's file name
+    QString DriveLetter(int i) const; // "D", "E", ...
+    bool SelectDrive(int i);          // true when drive i became current
+    TrackList DiscTracks() const;     // of the current drive; empty without a disc
+    ReadProgress& TrackProgress() { return m_progress; }
+    int OpenTrack(const QString& path); // 0 when opened
+    int CloseTrack();
+
+    // The PCM source side: reads up to `size` bytes of the opened track into `buffer`.
+    // Returns the bytes read (0 at the end of the track), or -1 when the drive failed.
+    int readPcm(char* buffer, int size);
+    bool isTrackOpen() const;
+
+    // The file that names the disc images, one path per line (relative paths are taken
+    // from the install folder).
+    static QString imageListFile();
+
+private:
+    struct Source {
+        QString name;
+        QString path;
+        bool image = false;
+    };
+    struct Reader;
+
+    QList<Source> m_sources;
+    int m_current = -1;
+    struct CdioHandle;
+    std::unique_ptr<CdioHandle> m_disc;
+    std::unique_ptr<Reader> m_reader;
+    ReadProgress m_progress;
+};
+
+// Parses "D:\Track07.cda" (letter case and "/" for "\" allowed) into its letter and track.
+bool parseTrackPath(const QString& path, QString* letter, int* track);
+
+} // namespace sonvera::cd

@@ -1,0 +1,66 @@
+// The drive list and the track list of the main window.
+#include "MainWindow.h"
+
+#include "Messages.h"
+#include "RipNaming.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace sonvera::discora {
+
+bool MainWindow::fillDrives() {
+    {
+        const QSignalBlocker block(cboDevices);
+        cboDevices->clear();
+        for (int k = 0; k < m_drive->DriveCount(); ++k) {
+            cboDevices->addItem(m_drive->DriveLetter(k) + QStringLiteral(": ") +
+                                m_drive->DriveName(k));
+        }
+        if (cboDevices->count() == 0) {
+            return false;
+        }
+        cboDevices->setCurrentIndex(0);
+    }
+    chooseDrive(0);
+    return true;
+}
+
+void MainWindow::chooseDrive(int entry) {
+    lvwTracks->clear();
+    if (!m_drive || !m_drive->SelectDrive(entry)) {
+        showMessage(QStringLiteral("Could not select the drive."), MessageIcon::Warning,
+                    MessageButtons::Ok, QStringLiteral("Error"));
+        return;
+    }
+    listTracks();
+}
+
+void MainWindow::listTracks() {
+    const cd::TrackList tracks = m_drive->DiscTracks();
+    const int n = tracks.EntryCount();
+    if (n > 0) {
+        picDoor->hide();
+    }
+    for (int i = 1; i <= n - 1; ++i) {
+        const cd::TrackInfo entry = tracks.Entry(i);
+        const cd::TrackInfo next = tracks.Entry(i + 1);
+        auto* row = new QTreeWidgetItem(lvwTracks);
+        row->setText(0, QStringLiteral("Track ") +
+                            QStringLiteral("%1").arg(entry.TrackNumber(), 2, 10, QLatin1Char('0')));
+        row->setText(1, formatFrames(next.StartSector() - entry.StartSector()));
+        row->setText(2, entry.IsAudio() ? QStringLiteral("Audio") : QStringLiteral("Daten"));
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(0, entry.IsAudio() ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void MainWindow::setAllTicks(bool ticked) {
+    for (int i = 0; i < lvwTracks->topLevelItemCount(); ++i) {
+        lvwTracks->topLevelItem(i)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+} // namespace sonvera::discora

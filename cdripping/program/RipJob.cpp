@@ -1,0 +1,144 @@
+#include "RipJob.h"
+
+#include "Messages.h"
+#include "RipNaming.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace sonvera::discora {
+
+QString RipJob::partName(const QString& finalName) {
+    const QFileInfo info(finalName);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
+void RipJob::pump() const {
+    if (pumpEvents) {
+        pumpEvents();
+    } else {
+        QCoreApplication::processEvents();
+    }
+}
+
+RipResult RipJob::run() {
+    RipResult result;
+    QDir().mkdir(outputFolder);
+    int maximum = 1;
+    for (int row = 1; row <= rowCount; ++row) {
+        if (isTicked && isTicked(row)) {
+            ++maximum;
+        }
+    }
+    if (maximum == 1) {
+        if (onTotal) {
+            onTotal(0, maximum);
+        }
+        showMessage(QStringLiteral("Please select at least 1 track."), MessageIcon::Warning);
+        return result;
+    }
+    --maximum;
+    result.started = true;
+    if (onTotal) {
+        onTotal(0, maximum);
+    }
+    if (onStarted) {
+        onStarted();
+    }
+    int finished = 0;
+    for (int row = 1; row <= rowCount; ++row) {
+        const QString fileName =
+            encoder
+                ? outputFileName(outputFolder, row, encoder->FileExtension(), [this] { pump(); })
+                : QString();
+        if (!isTicked || !isTicked(row)) {
+            continue;
+        }
+        QString reason;
+        if (ripTrack(row, fileName, &reason)) {
+            result.written.append(fileName);
+        } else {
+            result.failures.append({row, reason});
+        }
+        ++finished;
+        if (onTotal) {
+            onTotal(finished, maximum);
+        }
+        if (cancelFlag && *cancelFlag) {
+            *cancelFlag = false;
+            result.cancelled = true;
+            break;
+        }
+    }
+    return result;
+}
+
+bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
+    if (!encoder || !drive || !preparator) {
+        *reason = QStringLiteral("no encoder or drive");
+        return false;
+    }
+    const QString part = partName(fileName);
+    bool ok = false;
+    bool opened = false;
+    int blockSize = 0;
+    if (drive->OpenTrack(trackSourcePath(driveLetter, row)) != 0) {
+        *reason = QStringLiteral("the track could not be opened");
+    } else if (!preparator->Init(drive, callback, false)) {
+        *reason = QStringLiteral("the track could not be prepared for reading");
+    } else if (encoder->OpenOutput(part, 44100, 2, 16, blockSize) != 0 || blockSize <= 0) {
+        *reason = QStringLiteral("the output file could not be created");
+    } else {
+        opened = true;
+        ok = true;
+        QByteArray buffer(blockSize, '\0');
+        for (;;) {
+            int bytesRead = 0;
+            if (!preparator->ReadBlock(buffer.data(), blockSize, bytesRead)) {
+                *reason = QStringLiteral("the disc could not be read");
+                ok = false;
+                break;
+            }
+            if (preparator->EndOfData()) {
+                if (bytesRead > 0 && encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
+                    *reason = QStringLiteral("the encoder failed");
+                    ok = false;
+                }
+                break;
+            }
+            if (encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
+                *reason = QStringLiteral("the encoder failed");
+                ok = false;
+                break;
+            }
+            if (cancelFlag && *cancelFlag) {
+                break;
+            }
+            if (onCurrent) {
+                const cd::ReadProgress& progress = drive->TrackProgress();
+                onCurrent(currentPercent(progress.CurrentPosition(), progress.TotalLength()));
+            }
+            pump();
+        }
+    }
+    preparator->Finish();
+    drive->CloseTrack();
+    if (encoder->CloseOutput() != 0 && opened && ok) {
+        *reason = QStringLiteral("the output file could not be finished");
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(part);
+        return false;
+    }
+    if (!QFile::rename(part, fileName)) {
+        *reason = QStringLiteral("the finished file could not be named ") +
+                  QFileInfo(fileName).fileName();
+        return false;
+    }
+    return true;
+}
+
+} // namespace sonvera::discora

@@ -1,0 +1,60 @@
+#pragma once
+// The rip job: encodes every ticked track of the disc, in order, into one file per track
+// in the output folder, with one encoder. It runs on the caller's thread and lets window
+// events run after every block, so the window stays alive and its Cancel can be seen; a
+// cancel stops the job after the track being encoded. Each file is written under a
+// temporary name and gets its own name when its track is finished (a cancelled track keeps
+// what was written); a failed track leaves no file, and the job reports which failed.
+#include "AudioEncoder.h"
+#include "CdDrive.h"
+#include "IDSPCallback.h"
+#include "PCMPreparator.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace sonvera::discora {
+
+struct RipFailure {
+    int row = 0;
+    QString reason;
+};
+
+struct RipResult {
+    bool started = false; // false when no row was ticked
+    bool cancelled = false;
+    QStringList written; // the files finished, in row order
+    QList<RipFailure> failures;
+};
+
+class RipJob {
+public:
+    QString outputFolder; // ends with "/"
+    int rowCount = 0;
+    std::function<bool(int row)> isTicked; // row from 1, read when the job reaches it
+    QString driveLetter;                   // "D"
+    cd::AudioEncoder* encoder = nullptr;
+    cd::CdDrive* drive = nullptr;
+    cd::PCMPreparator* preparator = nullptr;
+    cd::IDSPCallback* callback = nullptr;
+    bool* cancelFlag = nullptr; // set by the window's Cancel
+
+    std::function<void()> pumpEvents;                    // lets window events run
+    std::function<void(int percent)> onCurrent;          // current track, 0..100
+    std::function<void(int value, int maximum)> onTotal; // ticked tracks finished
+    std::function<void()> onStarted;                     // the job passed its checks and runs
+
+    // Creates the output folder (one level), checks that a row is ticked (else shows
+    // "Please select at least 1 track." and returns unstarted), then rips.
+    RipResult run();
+
+    // The temporary name a track's file is written under until it is finished.
+    static QString partName(const QString& finalName);
+
+private:
+    bool ripTrack(int row, const QString& fileName, QString* reason);
+    void pump() const;
+};
+
+} // namespace sonvera::discora

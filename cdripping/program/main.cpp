@@ -1,0 +1,24 @@
+// The CD ripping program: one running copy, its window, and the launcher at the end.
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "Messages.h"
+#include "SingleInstance.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    sonvera::SingleInstance instance(QStringLiteral("discora"));
+    if (!instance.acquire()) {
+        return 0;
+    }
+    sonvera::setProductName(QStringLiteral("Discora"));
+    sonvera::useMessageBoxes();
+    QApplication::setQuitOnLastWindowClosed(false);
+    sonvera::discora::MainWindow window;
+    window.load();
+    if (!window.hasEnded()) {
+        window.show();
+    }
+    return app.exec();
+}

@@ -1,0 +1,244 @@
+// The CD component over a generated disc image: table of contents, exact reading, and each
+// output format written and checked with the real ffmpeg/ffprobe.
+#include "ApeEncoder.h"
+#include "CdDrive.h"
+#include "DiscImage.h"
+#include "Mp3Encoder.h"
+#include "PCMPreparator.h"
+#include "RipNaming.h"
+#include "TestSupport.h"
+#include "WavEncoder.h"
+#include "WavFormatDialog.h"
+#include "WmaEncoder.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace sonvera;
+using namespace sonvera::cd;
+
+class TestComponent : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::TestInstall> m_install;
+    test::DiscImage m_image;
+
+    // Reads disc track `track` through the preparator into `encoder`, as the rip job does.
+    bool rip(AudioEncoder& encoder, int track, const QString& path) {
+        CdDrive drive;
+        PCMPreparator prep;
+        int block = 0;
+        if (drive.OpenTrack(QStringLiteral("D:\\Track%1.cda").arg(track, 2, 10, QChar(u'0'))) ||
+            !prep.Init(&drive, nullptr, false) || encoder.OpenOutput(path, 44100, 2, 16, block)) {
+            return false;
+        }
+        QByteArray buffer(block, '\0');
+        bool ok = true;
+        for (;;) {
+            int n = 0;
+            ok = ok && prep.ReadBlock(buffer.data(), block, n);
+            if (n > 0) {
+                ok = ok && encoder.EncodeBlock(buffer.constData(), n) == 0;
+            }
+            if (!ok || prep.EndOfData()) {
+                break;
+            }
+        }
+        drive.CloseTrack();
+        return encoder.CloseOutput() == 0 && ok;
+    }
+    double seconds(int track) const { return m_image.audioFrames[track - 1] / 75.0; }
+    QString out(const QString& name) const { return m_install->path(name); }
+
+private slots:
+    void initTestCase() {
+        m_install = std::make_unique<test::TestInstall>();
+        m_image =
+            test::makeDiscImage(m_install->makeDir(QStringLiteral("image")), {150, 187, 224}, 60);
+        QVERIFY(!m_image.cuePath.isEmpty());
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+    }
+
+    void tableOfContents() {
+        CdDrive drive;
+        QCOMPARE(drive.DriveCount(), 1);
+        QCOMPARE(drive.DriveLetter(0), QStringLiteral("D"));
+        QCOMPARE(drive.DriveName(0), QStringLiteral("disc.cue"));
+        QVERIFY(!drive.SelectDrive(1));
+        QVERIFY(drive.SelectDrive(0));
+        const TrackList toc = drive.DiscTracks();
+        QCOMPARE(toc.EntryCount(), 5); // four tracks and the lead-out
+        const QStringList lengths = {"00:02:00", "00:02:37", "00:02:74", "00:00:60"};
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(int(toc.Entry(i).TrackNumber()), i);
+            QCOMPARE(toc.Entry(i).IsAudio(), i <= 3);
+            QCOMPARE(
+                discora::formatFrames(toc.Entry(i + 1).StartSector() - toc.Entry(i).StartSector()),
+                lengths[i - 1]);
+        }
+    }
+
+    void readsEachTrackExactly() {
+        CdDrive drive;
+        for (int t = 1; t <= 3; ++t) {
+            QCOMPARE(drive.OpenTrack(QStringLiteral("d:/Track0%1.cda").arg(t)), 0);
+            PCMPreparator prep;
+            QVERIFY(prep.Init(&drive, nullptr, false));
+            QByteArray all, buffer(5000, '\0');
+            int n = 0;
+            while (!prep.EndOfData()) {
+                QVERIFY(prep.ReadBlock(buffer.data(), buffer.size(), n));
+                all += buffer.left(n);
+            }
+            QCOMPARE(all.size(), m_image.audio[t - 1].size());
+            QVERIFY(all == m_image.audio[t - 1]);
+            QCOMPARE(drive.TrackProgress().CurrentPosition(), drive.TrackProgress().TotalLength());
+            drive.CloseTrack();
+        }
+    }
+
+    void refusesWhatIsNoAudioTrack_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("data track") << "D:\\Track04.cda";
+        QTest::newRow("past the last track") << "D:\\Track05.cda";
+        QTest::newRow("no such drive") << "E:\\Track01.cda";
+        QTest::newRow("not a track path") << "D:\\Track01.wav";
+    }
+    void refusesWhatIsNoAudioTrack() {
+        QFETCH(QString, path);
+        CdDrive drive;
+        QVERIFY(drive.OpenTrack(path) != 0);
+        PCMPreparator prep;
+        QVERIFY(!prep.Init(&drive, nullptr, false));
+    }
+
+    void wavIsExact() {
+        WavEncoder wav;
+        QCOMPARE(wav.FormatName() + " - " + wav.FormatDescription(),
+                 QStringLiteral("PCM - 44.100 kHz, 16 Bit, Stereo"));
+        QVERIFY(rip(wav, 2, out("t2.wav")));
+        QCOMPARE(test::probe(out("t2.wav")).codec, QStringLiteral("pcm_s16le"));
+        QVERIFY(test::decodePcm16(out("t2.wav")) == m_image.audio[1]);
+
+        wav.setWriteHeader(false);
+        QVERIFY(rip(wav, 3, out("t3.raw")));
+        QFile raw(out("t3.raw"));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(raw.readAll() == m_image.audio[2]);
+    }
+
+    void wavChosenFormat() {
+        WavEncoder wav;
+        QList<WavFormatRequest> asked;
+        setWavFormatAnswerer([&](const WavFormatRequest& r) -> std::optional<WavFormat> {
+            asked.append(r);
+            return asked.size() == 1 ? std::optional(WavFormat{22050, 8, 1}) : std::nullopt;
+        });
+        QCOMPARE(wav.ChooseFormat(44100, 2, 16, nullptr, "WAV Format"), 0);
+        QCOMPARE(asked[0].title, QStringLiteral("WAV Format"));
+        QCOMPARE(wav.FormatDescription(), QStringLiteral("22.050 kHz, 8 Bit, Mono"));
+        QVERIFY(wav.ChooseFormat(44100, 2, 16, nullptr, "WAV Format") != 0); // cancelled
+        QCOMPARE(wav.FormatDescription(), QStringLiteral("22.050 kHz, 8 Bit, Mono"));
+        setWavFormatAnswerer({});
+
+        QVERIFY(rip(wav, 1, out("t1-22k.wav")));
+        const test::Probe p = test::probe(out("t1-22k.wav"));
+        QCOMPARE(p.codec, QStringLiteral("pcm_u8"));
+        QCOMPARE(p.sampleRate, 22050);
+        QCOMPARE(p.channels, 1);
+        QVERIFY2(qAbs(p.duration - seconds(1)) <= 1 / 75.0,
+                 qPrintable(QString::number(p.duration)));
+    }
+
+    void apeIsExactAtEveryLevel_data() {
+        QTest::addColumn<int>("level");
+        for (int level : {1000, 2000, 3000, 4000, 5000}) {
+            QTest::addRow("%d", level) << level;
+        }
+    }
+    void apeIsExactAtEveryLevel() {
+        QFETCH(int, level);
+        ApeEncoder ape;
+        ape.setCompressionLevel(level);
+        const QString path = out(QStringLiteral("t1-%1.ape").arg(level));
+        QVERIFY(rip(ape, 1, path));
+        QCOMPARE(test::probe(path).codec, QStringLiteral("ape"));
+        QVERIFY(test::decodePcm16(path) == m_image.audio[0]);
+    }
+
+    void mp3LastsTheTrack_data() {
+        QTest::addColumn<bool>("vbr");
+        QTest::addColumn<int>("bitrate");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("CBR 128") << false << 128 << 0;
+        QTest::newRow("CBR 320") << false << 320 << 0;
+        QTest::newRow("VBR Very High, max 320") << true << 320 << 0;
+        QTest::newRow("VBR Ground, max 96") << true << 96 << 8;
+    }
+    void mp3LastsTheTrack() {
+        QFETCH(bool, vbr);
+        QFETCH(int, bitrate);
+        QFETCH(int, quality);
+        Mp3Encoder mp3;
+        mp3.setVbr(vbr);
+        mp3.setBitrate(bitrate);
+        mp3.setMaxVbrBitrate(bitrate);
+        mp3.setVbrQuality(quality);
+        const QString path =
+            out(QStringLiteral("t2-%1-%2-%3.mp3").arg(vbr).arg(bitrate).arg(quality));
+        QVERIFY(rip(mp3, 2, path));
+        const test::Probe p = test::probe(path);
+        QCOMPARE(p.codec, QStringLiteral("mp3"));
+        QCOMPARE(p.sampleRate, 44100);
+        // ffprobe's duration of an MP3 counts the encoder's delay and padding; the decoded
+        // audio, trimmed by the file's info frame, is what a listener gets.
+        const double decoded = test::decodePcm16(path).size() / 4.0 / 44100;
+        QVERIFY2(qAbs(decoded - seconds(2)) <= 1 / 75.0, qPrintable(QString::number(decoded)));
+        if (!vbr) {
+            QCOMPARE(p.bitRate / 1000, bitrate);
+        } else {
+            QVERIFY2(p.bitRate <= bitrate * 1000LL, qPrintable(QString::number(p.bitRate)));
+        }
+    }
+
+    void wmaLastsTheTrack_data() {
+        QTest::addColumn<int>("codec");
+        QTest::addColumn<bool>("lastFormat");
+        WmaEncoder wma;
+        QCOMPARE(wma.CodecCount(), 2);
+        QCOMPARE(wma.CodecName(0), QStringLiteral("Windows Media Audio 1"));
+        QCOMPARE(wma.CodecName(1), QStringLiteral("Windows Media Audio 2"));
+        for (int c = 0; c < 2; ++c) {
+            QVERIFY(wma.FormatCount(c) > 0);
+            QTest::addRow("%s first", qPrintable(wma.CodecName(c))) << c << false;
+            QTest::addRow("%s last", qPrintable(wma.CodecName(c))) << c << true;
+        }
+    }
+    void wmaLastsTheTrack() {
+        QFETCH(int, codec);
+        QFETCH(bool, lastFormat);
+        WmaEncoder wma;
+        const int format = lastFormat ? wma.FormatCount(codec) - 1 : 0;
+        QVERIFY(wma.SelectFormat(codec, format));
+        const WmaFormat f = WmaEncoder::codecs()[codec].formats[format];
+        const QString path = out(QStringLiteral("t3-%1-%2.wma").arg(codec).arg(format));
+        QVERIFY(rip(wma, 3, path));
+        const test::Probe p = test::probe(path);
+        QCOMPARE(p.formatName, QStringLiteral("asf"));
+        QCOMPARE(p.codec, codec == 0 ? QStringLiteral("wmav1") : QStringLiteral("wmav2"));
+        QCOMPARE(p.sampleRate, f.rate);
+        QCOMPARE(p.channels, f.channels);
+        QVERIFY2(qAbs(p.duration - seconds(3)) <= 1 / 75.0,
+                 qPrintable(QString::number(p.duration) + " " + f.name()));
+    }
+
+    void wmaRefusesWhatItCannotDo() {
+        WmaEncoder wma;
+        QVERIFY(!wma.SelectFormat(0, wma.FormatCount(0)));
+        QVERIFY(!wma.SelectFormat(2, 0));
+        QVERIFY(!wma.SelectFormat(0, -1));
+        QCOMPARE(wma.FormatCount(7), 0);
+    }
+};
+
+QTEST_MAIN(TestComponent)
+#include "tst_component.moc"
