@@ -10,7 +10,7 @@ PACKAGES=(
   libmp3lame-dev lame
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
   pulseaudio pulseaudio-utils
-  xvfb xauth
+  xvfb xauth fonts-dejavu-core time
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
