@@ -41,3 +41,15 @@ function(sonvera_test name)
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVERA_DIST_DIR=${SONVERA_DIST_DIR};QT_LOGGING_RULES=qt.multimedia*=false")
 endfunction()
+
+# sonvera_skin(<program> <stem> <own rules>): writes <stem>.she into the install folder from the
+# suite's common style sheet in the program's colours plus the program's own rules.
+function(sonvera_skin program stem rules)
+  set(out ${SONVERA_DIST_DIR}/${stem}.she)
+  add_custom_command(OUTPUT ${out}
+    COMMAND sonvera_skinwriter ${stem} ${rules} ${out}
+    DEPENDS sonvera_skinwriter ${rules}
+    VERBATIM)
+  add_custom_target(${program}_skin ALL DEPENDS ${out})
+  add_dependencies(${program} ${program}_skin)
+endfunction()

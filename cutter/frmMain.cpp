@@ -11,7 +11,7 @@
 #include "PathHelpers.h"
 #include "ProgressReaders.h"
 #include "ScratchRoot.h"
-#include "ShellOpen.h"
+#include "Shell.h"
 #include "Twips.h"
 #include "WaveDrawing.h"
 #include "frmSetting.h"
@@ -137,7 +137,7 @@ void frmMain::mainCommand(int index) {
         randomCutter();
         break;
     case 4:
-        shellOpen(
+        sonvera::shellOpen(
             QUrl(QStringLiteral(
                      "mailto:?subject=Sonvera&body=Dear friends,%0a%0aI'd like to share you an "
                      "all-in-one MP3 tool - Sonvera, it is an easy-to-use app that converts, "
@@ -148,7 +148,7 @@ void frmMain::mainCommand(int index) {
         showSettings();
         break;
     case 6:
-        shellOpen(QUrl(
+        sonvera::shellOpen(QUrl(
             QStringLiteral("https://%1/tutorial.html").arg(QString::fromLatin1(websiteAddress))));
         break;
     case 7:
@@ -401,10 +401,10 @@ void frmMain::saveCompleted() {
         return;
     }
     if (afterSaveChoice == 0) {
-        shellOpen(QUrl::fromLocalFile(sonvera::ParsePath(path)));
+        sonvera::shellOpen(QUrl::fromLocalFile(sonvera::ParsePath(path)));
     }
     if (beepChoice == 0) {
-        QApplication::beep();
+        sonvera::systemBeep();
     }
 }
 
@@ -591,7 +591,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseMove) {
             lblText->setText(QStringLiteral("Website"));
         } else if (event->type() == QEvent::MouseButtonRelease) {
-            shellOpen(QUrl(QStringLiteral("https://%1").arg(QString::fromLatin1(websiteAddress))));
+            sonvera::shellOpen(
+                QUrl(QStringLiteral("https://%1").arg(QString::fromLatin1(websiteAddress))));
             return true;
         }
     }

@@ -5,7 +5,7 @@
 #include "CutterLayout.h"
 #include "HoverImage.h"
 #include "MarkerHandle.h"
-#include "ShellOpen.h"
+#include "Shell.h"
 #include "Twips.h"
 #include "frmMain.h"
 #include "frmSetting.h"
@@ -142,8 +142,8 @@ void frmMain::buildControls() {
     imgFeedback = overlay(this, QStringLiteral("imgFeedback"), layout::imgFeedback,
                           m_art.feedbackLight, QStringLiteral("Send Bug Report & Feedback to us"));
     connect(imgFeedback, &HoverImage::clicked, this, [] {
-        shellOpen(QUrl(QStringLiteral("mailto:%1?subject=Feedback/Bug Report")
-                           .arg(QString::fromLatin1(supportAddress))));
+        sonvera::shellOpen(QUrl(QStringLiteral("mailto:%1?subject=Feedback/Bug Report")
+                                    .arg(QString::fromLatin1(supportAddress))));
     });
     for (int i = 0; i < 6; ++i) {
         imgShare[i] = new QLabel(this);

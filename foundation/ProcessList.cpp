@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 
 namespace sonvera {
 namespace {
+
+constexpr int kTermGraceMs = 1000;
 
 // The kernel keeps at most 15 bytes of a command name.
 constexpr int kCommandNameBytes = 15;
@@ -92,13 +95,35 @@ bool IsProcessRunning(const QString& name) {
 }
 
 void KillProcessesByName(const QString& name) {
+    // Ask first, so a tool can remove its half-written output; force the ones still there
+    // after a short grace period.
     const qint64 self = getpid();
-    forEachNamed(name, [&](qint64 pid) {
-        if (pid != self) {
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+    auto signalAll = [&](int sig) {
+        bool any = false;
+        forEachNamed(name, [&](qint64 pid) {
+            if (pid != self) {
+                any = true;
+                ::kill(static_cast<pid_t>(pid), sig);
+            }
+            return true;
+        });
+        return any;
+    };
+    if (!signalAll(SIGTERM)) {
+        return;
+    }
+    for (int waited = 0; waited < kTermGraceMs; waited += 20) {
+        QThread::msleep(20);
+        bool left = false;
+        forEachNamed(name, [&](qint64 pid) {
+            left = left || pid != self;
+            return !left;
+        });
+        if (!left) {
+            return;
         }
-        return true;
-    });
+    }
+    signalAll(SIGKILL);
 }
 
 QString processName(qint64 pid) {

@@ -8,7 +8,8 @@ namespace sonvera {
 
 bool IsProcessRunning(const QString& name);
 
-// Ends every process of this user with that name; passes over any it cannot end.
+// Ends every process of this user with that name: asks each to end, and forces the ones
+// still there after a second; passes over any it cannot end.
 void KillProcessesByName(const QString& name);
 
 // The command name of one process, or an empty text when it is gone or already ended

@@ -23,7 +23,9 @@ void shellOpen(const QUrl& url) {
     QDesktopServices::openUrl(url);
 }
 
-void shellOpenPath(const QString& path) { shellOpen(QUrl::fromLocalFile(path)); }
+void shellOpenPath(const QString& path) {
+    shellOpen(QUrl::fromLocalFile(path));
+}
 
 void systemBeep() {
     if (beepHook()) {
@@ -33,7 +35,11 @@ void systemBeep() {
     QApplication::beep();
 }
 
-void setShellOpenHook(std::function<void(const QUrl&)> hook) { openHook() = std::move(hook); }
-void setBeepHook(std::function<void()> hook) { beepHook() = std::move(hook); }
+void setShellOpenHook(std::function<void(const QUrl&)> hook) {
+    openHook() = std::move(hook);
+}
+void setBeepHook(std::function<void()> hook) {
+    beepHook() = std::move(hook);
+}
 
 } // namespace sonvera

@@ -4,7 +4,8 @@
 // the run. Usage: bench_convert OUTPUT_FOLDER FILE...
 #include "BenchSupport.h"
 #include "HoverImage.h"
-#include "ShellHooks.h"
+#include "Reminder.h"
+#include "Shell.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     const QStringList inputs = args.mid(1);
     QDir(out).removeRecursively();
     QDir().mkpath(out);
-    setShellOpenHook([](const QUrl&) { bench::markEnd(); });
+    sonvera::setShellOpenHook([](const QUrl&) { bench::markEnd(); });
     setReminderHook([](const QString&) {});
 
     frmMain w;
@@ -36,11 +37,11 @@ int main(int argc, char** argv) {
         return bench::fail(QStringLiteral("the window was not shown"));
     }
     bench::answerDialogs({out});
-    QTest::mouseClick(w.cmdBrowse, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
     w.jobs().addAll(inputs);
 
     bench::start();
-    QTest::mouseClick(w.imgConvert, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<sonvera::HoverImage*>(QStringLiteral("imgConvert")), Qt::LeftButton);
     if (!bench::waitUntil([] { return bench::ended(); }, 600000)) {
         return bench::fail(QStringLiteral("the run did not end"));
     }

@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "HoverImage.h"
 #include "MciDevice.h"
-#include "ShellOpen.h"
+#include "Shell.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     trimora::MciDevice::setAudioOutputAllowed(false);
-    trimora::setShellOpenHook([](const QUrl&) {});
+    sonvera::setShellOpenHook([](const QUrl&) {});
 
     frmMain w;
     w.show();

@@ -3,7 +3,8 @@
 // of the nine formats and once with the cut window; outputs checked with ffprobe. A run with
 // an unreadable file finishes the others and names the failed one.
 #include "HoverImage.h"
-#include "ShellHooks.h"
+#include "Reminder.h"
+#include "Shell.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 

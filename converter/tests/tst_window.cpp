@@ -4,7 +4,8 @@
 #include "CommandTable.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
-#include "ShellHooks.h"
+#include "Reminder.h"
+#include "Shell.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 

@@ -11,7 +11,8 @@
 #include "OwnChildren.h"
 #include "PathHelpers.h"
 #include "ScratchRoot.h"
-#include "ShellHooks.h"
+#include "Reminder.h"
+#include "Shell.h"
 #include "frmOptions.h"
 
 #include <QComboBox>

@@ -7,7 +7,8 @@
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "Messages.h"
-#include "ShellHooks.h"
+#include "Reminder.h"
+#include "Shell.h"
 #include "Twips.h"
 
 #include <QCoreApplication>

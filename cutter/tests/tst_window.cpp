@@ -5,7 +5,7 @@
 #include "CutterCommands.h"
 #include "MarkerHandle.h"
 #include "ScratchRoot.h"
-#include "ShellOpen.h"
+#include "Shell.h"
 #include "TestSupport.h"
 #include "WaveDrawing.h"
 #include "frmMain.h"
@@ -86,7 +86,7 @@ class WindowTest : public QObject {
 private slots:
     void initTestCase() {
         MciDevice::setAudioOutputAllowed(false);
-        setShellOpenHook([this](const QUrl& url) { opened << url; });
+        sonvera::setShellOpenHook([this](const QUrl& url) { opened << url; });
     }
     void init() {
         install = std::make_unique<TestInstall>();

@@ -1,6 +1,6 @@
-// Writes the merger's skin file: the suite's common style sheet in the merger's colours,
-// followed by the merger's own rules with their @colour names filled in. Usage: fusilo_skin <own
-// rules> <skin file>
+// Build step that writes a program's skin file: the suite's common style sheet in the
+// program's colours, followed by the program's own rules with their @colour names filled in
+// from its palette. Usage: sonvera_skinwriter <skin stem> <own rules> <skin file>
 #include "ArtKit.h"
 
 #include <QColor>
@@ -10,20 +10,22 @@
 #include <QSaveFile>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc != 4) {
         return 2;
     }
-    QFile rules(QString::fromLocal8Bit(argv[1]));
+    const sonvera::art::Product product =
+        sonvera::art::productForStem(QString::fromLocal8Bit(argv[1]));
+    QFile rules(QString::fromLocal8Bit(argv[2]));
     if (!rules.open(QIODevice::ReadOnly)) {
         return 1;
     }
-    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    QSaveFile out(QString::fromLocal8Bit(argv[3]));
     if (!out.open(QIODevice::WriteOnly)) {
         return 1;
     }
-    out.write(sonvera::art::styleSheet(sonvera::art::Product::Fusilo).toUtf8());
+    out.write(sonvera::art::styleSheet(product).toUtf8());
     out.write("\n");
-    const sonvera::art::Palette& pal = sonvera::art::palette(sonvera::art::Product::Fusilo);
+    const sonvera::art::Palette& pal = sonvera::art::palette(product);
     QString own = QString::fromUtf8(rules.readAll());
     // Longer names first, so "@accentLight" is not taken for "@accent".
     const QList<QPair<QString, QColor>> colours{

@@ -1,20 +1,17 @@
-#include "ShellHooks.h"
+#include "Reminder.h"
 
-#include <QApplication>
+#include "Shell.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QThread>
+#include <QUrl>
 
 namespace sonvera::morphix {
 
 namespace {
-
-ShellOpenHook& openHook() {
-    static ShellOpenHook hook;
-    return hook;
-}
 
 ReminderHook& reminderHook() {
     static ReminderHook hook;
@@ -33,18 +30,6 @@ template <typename Done> bool waitFor(Done done, int milliseconds) {
 
 } // namespace
 
-void setShellOpenHook(ShellOpenHook hook) {
-    openHook() = std::move(hook);
-}
-
-void shellOpen(const QUrl& url) {
-    if (openHook()) {
-        openHook()(url);
-        return;
-    }
-    QDesktopServices::openUrl(url);
-}
-
 void setReminderHook(ReminderHook hook) {
     reminderHook() = std::move(hook);
 }
@@ -55,7 +40,7 @@ void playReminder(const QString& soundFile) {
         return;
     }
     if (!QFileInfo(soundFile).isFile()) {
-        QApplication::beep();
+        systemBeep();
         return;
     }
     QSoundEffect effect;
@@ -66,7 +51,7 @@ void playReminder(const QString& soundFile) {
         },
         3000);
     if (!loaded || effect.status() != QSoundEffect::Ready) {
-        QApplication::beep();
+        systemBeep();
         return;
     }
     effect.play();
