@@ -88,7 +88,9 @@ void paintFace(QPainter& p) {
     kit::paintInset(p, empty, product);
     kit::paintGlyph(p, QRectF(empty.center().x() - 40, empty.top() + 70, 80, 80), Glyph::Waveform,
                     kit::palette(product).textDim);
-    kit::paintText(p, QRectF(empty.left(), empty.top() + 165, empty.width(), 30),
+    // The hint sits under the open button, which stands where the picture puts it.
+    kit::paintText(p,
+                   QRectF(empty.left(), pxRect(layout::imgOpen).bottom() + 14, empty.width(), 30),
                    QStringLiteral("Open an audio or video file to see its waveform"), product, 14,
                    false, true, Qt::AlignCenter);
     kit::paintButton(p, pxRect(layout::imgOpen), openSpec, ButtonState::Normal);
