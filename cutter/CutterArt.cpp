@@ -123,7 +123,36 @@ QPixmap progressPanel(const Box& panel, const Box& bar, const QString& caption) 
     return pm;
 }
 
+// Recolours a picture drawn in the selection start colour into `colour`, keeping its shading:
+// each pixel keeps its lightness relative to the colour it was drawn from.
+QPixmap tinted(const QPixmap& picture, const QColor& colour) {
+    const QColor base = kit::markerColour(kit::Marker::SelectionStart, product);
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const double baseLightness = qMax(0.05, base.lightnessF());
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(row[x]);
+            if (c.alpha() == 0) {
+                continue;
+            }
+            const double lightness =
+                qBound(0.0, colour.lightnessF() * c.lightnessF() / baseLightness, 1.0);
+            QColor out = QColor::fromHslF(colour.hslHueF(), colour.hslSaturationF(), lightness);
+            out.setAlpha(c.alpha());
+            row[x] = out.rgba();
+        }
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    return result;
+}
+
 } // namespace
+
+// Playhead, selection start, selection end.
+const std::array<QColor, 3> markerColours = {QColor(0xff, 0xc8, 0x3d), QColor(0xff, 0x6b, 0x5a),
+                                             QColor(0x4d, 0xa6, 0xff)};
 
 const std::array<const char*, 8> buttonTips = {
     "Open a Media File", "Save MP3", "Random Cutter", "",
@@ -207,14 +236,17 @@ MainArt makeMainArt() {
             p.drawLine(0, y, img.width(), y);
         }
     }
-    const kit::Marker markers[3] = {kit::Marker::Playhead, kit::Marker::SelectionStart,
-                                    kit::Marker::SelectionEnd};
+    // Each marker has its own colour, so that the playhead, the start and the end can be told
+    // apart on the light card as well as on the dark screen.
     for (int m = 0; m < 3; ++m) {
         const QSize handle = pxSize(layout::handleWidth, layout::handleHeight);
-        a.handleTop[m] = kit::markerHandle(markers[m], handle, true, product);
-        a.handleBottom[m] = kit::markerHandle(markers[m], handle, false, product);
-        a.line[m] =
-            kit::markerLine(markers[m], pxSize(layout::lineWidth, layout::lineHeight), product);
+        const QColor colour = markerColours[m];
+        a.handleTop[m] =
+            tinted(kit::markerHandle(kit::Marker::SelectionStart, handle, true, product), colour);
+        a.handleBottom[m] =
+            tinted(kit::markerHandle(kit::Marker::SelectionStart, handle, false, product), colour);
+        a.line[m] = QPixmap(pxSize(layout::lineWidth, layout::lineHeight));
+        a.line[m].fill(colour);
     }
     a.openPanel =
         progressPanel(layout::picPBBack, layout::imgPB, QStringLiteral("Opening the file..."));

@@ -2,6 +2,7 @@
 // The cutter's pictures, composed at start from the suite's drawing kit: the window face with
 // its drawn buttons, the hover and press pictures laid over them, the waveform card and
 // screen, marker handles and lines, progress panels and the settings dialog's face.
+#include <QColor>
 #include <QImage>
 #include <QPixmap>
 #include <array>
@@ -21,6 +22,9 @@ struct MainArt {
     QPixmap openPanel, savePanel;                         // picPBBack, picPro
     QPixmap progressFill;
 };
+
+// The colours of the playhead, the selection start and the selection end marker.
+extern const std::array<QColor, 3> markerColours;
 
 MainArt makeMainArt();
 QPixmap settingFace();

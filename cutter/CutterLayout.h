@@ -39,7 +39,7 @@ constexpr Box lblViewBegin{7500, 150, 1100, 360};
 constexpr Box lblViewEnd{8750, 150, 1100, 360};
 constexpr Box lblViewLength{9980, 150, 1100, 360};
 constexpr Box lblTimeLeft{120, 4730, 900, 330};
-constexpr Box lblTimeRight{10140, 4730, 900, 330};
+constexpr Box lblTimeRight{9960, 4730, 900, 330}; // clear of the end marker at the right end
 constexpr double handleTop = 780, lineTop = 870, bottomHandleTop = 5130;
 constexpr double handleWidth = 195, handleHeight = 120, lineWidth = 15, lineHeight = 4260;
 

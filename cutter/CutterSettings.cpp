@@ -10,15 +10,16 @@
 namespace trimora {
 
 namespace {
-// The leading decimal number of a field (a sign allowed), rounded into a 16-bit integer.
+// The leading decimal number of a field (a sign allowed), rounded to an integer; a number
+// that does not fit a 16-bit integer cannot be applied and leaves the default 0.
 int fieldValue(const QString& field) {
     static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
     const auto m = number.match(field);
     if (!m.hasMatch()) {
         return 0;
     }
-    const double v = m.captured(1).toDouble();
-    return int(qBound(-32768LL, sonvera::roundHalfEven(v), 32767LL));
+    const long long v = sonvera::roundHalfEven(m.captured(1).toDouble());
+    return v < -32768 || v > 32767 ? 0 : int(v);
 }
 } // namespace
 

@@ -279,7 +279,11 @@ void frmMain::openFile() {
     m_openCompleted = false;
     m_soundShown = false;
     objDOS->setCommandLine(commandLine);
+    const QPointer<frmMain> self(this);
     objDOS->ExecuteCommand(QString());
+    if (!self) {
+        return; // the window was closed, and is gone, while the tool ran
+    }
     if (!m_openCompleted) {
         // The tool never ran (its message was shown): the view stays as before the open.
         picPBBack->setVisible(false);
@@ -289,7 +293,7 @@ void frmMain::openFile() {
 
 void frmMain::openCompleted() {
     m_openCompleted = true;
-    if (currentJob != QLatin1String("open file")) {
+    if (currentJob != QLatin1String("open file") || m_exiting) {
         return;
     }
     m_soundShown = false;
@@ -379,7 +383,11 @@ void frmMain::saveSection() {
     picPro->raise();
     m_saveCompleted = false;
     objDOS1->setCommandLine(commandLine);
+    const QPointer<frmMain> self(this);
     objDOS1->ExecuteCommand(QString());
+    if (!self) {
+        return; // the window was closed, and is gone, while the tool ran
+    }
     if (!m_saveCompleted) {
         // The tool never ran (its message was shown): the window stays usable.
         picPro->setVisible(false);
@@ -391,6 +399,9 @@ void frmMain::saveCompleted() {
     m_saveCompleted = true;
     picPro->setVisible(false);
     setCommandsEnabled(true);
+    if (m_exiting) {
+        return;
+    }
     const QString path = txtSave->text();
     const QFileInfo out(path);
     if (!objDOS1->lastRunSucceeded() || !out.exists() || out.size() == 0) {
@@ -516,6 +527,11 @@ void frmMain::placeMarkers() {
         markerLine[m]->setVisible(shown[m]);
         bottomHandle[m]->setVisible(shown[m]);
     }
+    const int bandLeft = px(m_timeline.startLeft + Timeline::lineOffset) + 1;
+    const int bandRight = px(m_timeline.endLeft + Timeline::lineOffset);
+    selectionBand->setGeometry(bandLeft, picDraw->y(), qMax(0, bandRight - bandLeft),
+                               picDraw->height());
+    selectionBand->setVisible(m_timeline.startShown && m_timeline.endShown && bandRight > bandLeft);
 }
 
 void frmMain::showTimeLabels() {
@@ -605,6 +621,7 @@ bool frmMain::confirmExit() {
 }
 
 void frmMain::cleanUpAtExit() {
+    m_exiting = true;
     stopAndClose();
     QFile::remove(scratchSoundPath());
     if (m_setting) {

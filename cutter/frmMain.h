@@ -8,6 +8,7 @@
 #include "MciDevice.h"
 #include "SkinnedWindow.h"
 #include "Timeline.h"
+#include "WaveDrawing.h"
 #include "WaveSound.h"
 #include "frmSetting.h"
 
@@ -101,7 +102,9 @@ private:
     art::MainArt m_art;
     Timeline m_timeline;
     WaveSound m_sound;
-    QColor m_lineColour;
+    // A mono sound is drawn in the lane colour too: a black line would vanish on the dark
+    // waveform screen.
+    QColor m_lineColour = rightLaneColour;
     QImage m_drawn;
     MciDevice* m_mci = nullptr;
     sonvera::DOSOutputs* objDOS = nullptr;
@@ -112,6 +115,7 @@ private:
     bool m_openCompleted = false;
     bool m_soundShown = false; // the last open loaded and drew a sound
     bool m_saveCompleted = false;
+    bool m_exiting = false; // the exit sequence has run; a tool still ending shows nothing
 
 public:
     // Controls, named as the window's design names them.
@@ -125,6 +129,7 @@ public:
     sonvera::HoverImage* imgFeedback = nullptr;
     QLabel* picOpened = nullptr;
     QLabel* picDraw = nullptr;
+    QWidget* selectionBand = nullptr;         // lightens the waveform between the selection markers
     std::array<MarkerHandle*, 3> topHandle{}; // imgTopPoint, imgSelectTop1, imgSelectTop2
     std::array<QLabel*, 3> markerLine{};      // imgLine, imgSelectLine1, imgSelectLine2
     std::array<MarkerHandle*, 3>

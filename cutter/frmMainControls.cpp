@@ -164,6 +164,12 @@ void frmMain::buildControls() {
     picDraw->setGeometry(pxRect(layout::picDraw));
     picDraw->setPixmap(QPixmap::fromImage(m_art.drawBackground));
     picDraw->installEventFilter(this);
+    selectionBand = new QWidget(picOpened);
+    selectionBand->setObjectName(QStringLiteral("selectionBand"));
+    selectionBand->setAttribute(Qt::WA_TransparentForMouseEvents);
+    selectionBand->setAttribute(Qt::WA_StyledBackground);
+    selectionBand->setStyleSheet(QStringLiteral("background: rgba(120, 180, 255, 40);"));
+    selectionBand->setVisible(false);
     lblFileName =
         label(picOpened, "lblFileName", layout::lblFileName, QString(), fileColour, 14, true);
     lblViewBegin =

@@ -84,7 +84,7 @@ private slots:
         QTest::newRow("leading number") << QByteArray("1abc\r\nxyz\r\n") << 1 << 0;
         QTest::newRow("half to even") << QByteArray("0.5\r\n1.5\r\n") << 0 << 2;
         QTest::newRow("one line") << QByteArray("1\r\n") << 1 << 0;
-        QTest::newRow("huge") << QByteArray("99999999\r\n0\r\n") << 32767 << 0;
+        QTest::newRow("beyond 16 bits") << QByteArray("99999999\r\n-40000\r\n") << 0 << 0;
     }
     void settingsFile() {
         QFETCH(QByteArray, content);

@@ -68,11 +68,14 @@ class WindowTest : public QObject {
         return messages.texts();
     }
 
-    // Places the selection markers at `from` and `to` seconds of a 20-second sound.
+    // Places the selection markers at `from` and `to` seconds of a 20-second sound, as a user
+    // does: both shown at the playhead (at the start), then the end and the start dragged.
     void selectSeconds(frmMain& w, int from, int to) {
         const double width = Timeline::designWidth;
-        dragHandle(w.topHandle[1], qRound(from / 20.0 * width / 15) - w.topHandle[1]->x());
+        w.ctrlCommand(3);
+        w.ctrlCommand(4);
         dragHandle(w.bottomHandle[2], qRound(to / 20.0 * width / 15) - w.bottomHandle[2]->x());
+        dragHandle(w.topHandle[1], qRound(from / 20.0 * width / 15) - w.topHandle[1]->x());
     }
 
     QString saveAs(frmMain& w, const QString& name) {
@@ -143,6 +146,10 @@ private slots:
         QCOMPARE(w.timeline().selEnd, 12);
         QCOMPARE(w.lblSelLength->text(), QStringLiteral("00:00:07"));
         QCOMPARE(w.lblViewBegin->text(), QStringLiteral("00:00:05"));
+        // The band over the selection runs from the start line to the end line.
+        QVERIFY(w.selectionBand->isVisibleTo(w.picOpened));
+        QVERIFY(qAbs(w.selectionBand->x() - w.markerLine[1]->x()) <= 1);
+        QVERIFY(qAbs(w.selectionBand->geometry().right() + 1 - w.markerLine[2]->x()) <= 1);
 
         struct Case {
             const char* name;
@@ -183,6 +190,7 @@ private slots:
         QVERIFY(w.isFileOpen);
         QCOMPARE(w.txtFullTime->text(), QStringLiteral("3"));
         QVERIFY(!w.topHandle[1]->isVisibleTo(w.picOpened));
+        QVERIFY(!w.selectionBand->isVisibleTo(w.picOpened));
         QCOMPARE(w.timeline().selEnd, 0);
     }
 
@@ -313,6 +321,37 @@ private slots:
         w.mainCommand(2);
         QVERIFY(w.timeline().selEnd - w.timeline().selStart > 5);
         QVERIFY(messages.texts().isEmpty());
+    }
+
+    void monoSoundIsDrawnInTheLaneColour() {
+        // A first sound that is mono (the video's) must not be drawn in black on the dark
+        // screen.
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, video, messages);
+        QVERIFY(w.isFileOpen);
+        QVERIFY(countColour(w.waveformPicture(), rightLaneColour) > 500);
+    }
+
+    void quittingDuringADecodeEndsCleanly() {
+        const QString longSound = install->path("long.mp3");
+        QVERIFY(makeTone(longSound, 240, 44100, 2));
+        MessageRecorder messages;
+        messages.answers << sonvera::MessageAnswer::Ok; // "Are you sure to quit?"
+        QPointer<frmMain> w = new frmMain;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (w && w->picPBBack->isVisibleTo(w)) {
+                closer.stop();
+                w->close();
+            }
+        });
+        closer.start(5);
+        openThroughButton(*w, longSound, messages);
+        QVERIFY(waitUntil([&] { return w.isNull(); }, 10000));
+        QCOMPARE(messages.texts(), QStringList{"Are you sure to quit?"});
+        QVERIFY(!QFileInfo::exists(sonvera::scratchPath("tmp/open.wav")));
     }
 
     void exitAsksAndCleansUp() {
