@@ -26,8 +26,19 @@ void ConversionRun::setOptionsSource(std::function<Options()> source) {
     m_optionsSource = std::move(source);
 }
 
-QString ConversionRun::unclaimedName(const QString& wanted) const {
-    if (!m_claimed.contains(wanted)) {
+QString ConversionRun::unclaimedName(const QString& wanted, const QStringList& inputs) const {
+    const auto key = [](const QString& path) {
+        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    };
+    QSet<QString> taken;
+    for (const QString& path : m_claimed) {
+        taken.insert(key(path));
+    }
+    for (const QString& input : inputs) {
+        taken.insert(key(input));
+    }
+    const auto isTaken = [&](const QString& name) { return taken.contains(key(name)); };
+    if (!isTaken(wanted)) {
         return wanted;
     }
     const qsizetype slash = wanted.lastIndexOf(u'/');
@@ -37,7 +48,7 @@ QString ConversionRun::unclaimedName(const QString& wanted) const {
     const QString extension = wanted.mid(cut);
     for (int n = 2;; ++n) {
         const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
-        if (!m_claimed.contains(candidate)) {
+        if (!isTaken(candidate)) {
             return candidate;
         }
     }
@@ -128,7 +139,7 @@ RunReport ConversionRun::ConvertFiles() {
         CurrentTool() = QStringLiteral("coder");
 
         settings = m_outputSource ? m_outputSource() : OutputSettings{};
-        const QString output = unclaimedName(outputPathFor(input, settings));
+        const QString output = unclaimedName(outputPathFor(input, settings), m_jobs.entries());
         const CutWindow cut{m_options.cutEnabled, m_options.cutStart, m_options.cutLength};
         const QString command = encoderCommand(family, input, output, settings, cut, tags);
         emit encoding();

@@ -4,7 +4,8 @@
 // WAV), has the encoder write the output, drops the entry when the encoder has ended and
 // deletes the scratch WAV. It knows for each file whether an output was written and, if not,
 // why, so the window can tell the user at the end. Two inputs of one run that would write the
-// same output file get numbered names ("a (2).ogg") instead of overwriting each other.
+// same output file get numbered names ("a (2).ogg") instead of overwriting each other, and an
+// output never replaces a queued input (converting a.mp3 to MP3 in its own folder).
 #include "CommandTable.h"
 #include "DOSOutputs.h"
 #include "ProgressReaders.h"
@@ -56,8 +57,10 @@ public:
     int totalSeconds() const { return m_totalSeconds; }
 
     // The output name the run uses for a wanted name: the name itself unless an earlier file
-    // of this run wrote it, else "<base> (n)<ext>" with the first n from 2 that is free.
-    QString unclaimedName(const QString& wanted) const;
+    // of this run wrote it or it is one of the `inputs` still to be read (the file being
+    // converted and those waiting in the queue), else "<base> (n)<ext>" with the first n from
+    // 2 that is free.
+    QString unclaimedName(const QString& wanted, const QStringList& inputs = {}) const;
 
 signals:
     void preparing(); // a file starts: "Preparing Files...", the moving bar runs

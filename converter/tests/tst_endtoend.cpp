@@ -236,6 +236,33 @@ private slots:
         QVERIFY(!messages.messages[0].text.contains("tagged.flac"));
         QCOMPARE(child<QLabel>("lblPB")->text(), QString("1 of 3 failed."));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(out)});
+        // The emptied list shows its hint again.
+        QVERIFY(child<QWidget>("picText")->isVisible());
+    }
+
+    // Converting into the inputs' own folder: an output never replaces a queued input, neither
+    // a later entry (a.wav would write over a.mp3 before it is read) nor the file itself.
+    void outputNeverReplacesAQueuedInput() {
+        const QString here = install->makeDir("here");
+        QVERIFY(QFile::copy(folderInput + "/a.wav", here + "/a.wav"));
+        QVERIFY(QFile::copy(folderInput + "/a.mp3", here + "/a.mp3"));
+        QFile original(here + "/a.mp3");
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        DialogAnswers dialogs;
+        dialogs.answers << here << out;
+        QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
+        child<QComboBox>("cmbOF")->setCurrentIndex(0);
+        w->jobs().addAll({here + "/a.wav", here + "/a.mp3"});
+        convertAndWait();
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+        QCOMPARE(probe(here + "/a (2).mp3").sampleRate, 44100); // from a.wav
+        QVERIFY(probe(here + "/a (3).mp3").ok);                 // from a.mp3
+        QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>("txtPath")->text(), out);
     }
 };
 

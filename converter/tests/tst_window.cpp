@@ -265,6 +265,25 @@ private slots:
                  QByteArray("0\r\n1\r\n90\r\n30\r\n"));
     }
 
+    // A stored reminder choice that is not in the list leaves "ON" selected, so OK saves 0.
+    void optionsDialogWithAnUnknownReminderChoice() {
+        QFile file(install->path("options_morphix.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("5\r\n0\r\n0\r\n0\r\n");
+        file.close();
+        w.reset();
+        startWindow();
+        QString shown;
+        whenOptionsOpen([&](QDialog* d) {
+            shown = d->findChild<QComboBox*>("cmbSR")->currentText();
+            QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
+        w->txtAction()->setText("menuOption");
+        QCOMPARE(shown, QString("ON"));
+        QCOMPARE(readFile(install->path("options_morphix.ini")),
+                 QByteArray("0\r\n0\r\n0\r\n0\r\n"));
+    }
+
     void linksAndAbout() {
         MessageRecorder messages;
         w->txtAction()->setText("menuHelp");

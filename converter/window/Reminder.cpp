@@ -2,9 +2,11 @@
 
 #include "Shell.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QThread>
 #include <QUrl>
@@ -39,7 +41,9 @@ void playReminder(const QString& soundFile) {
         reminderHook()(soundFile);
         return;
     }
-    if (!QFileInfo(soundFile).isFile()) {
+    // Without the file, or without any audio output to play it on, the beep stands in (a
+    // sound effect with nowhere to play would only keep the window waiting).
+    if (!QFileInfo(soundFile).isFile() || QMediaDevices::audioOutputs().isEmpty()) {
         systemBeep();
         return;
     }

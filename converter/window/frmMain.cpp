@@ -176,12 +176,12 @@ void frmMain::buildControls() {
     lblPB->setObjectName(QStringLiteral("lblPB"));
     lblPB->setAlignment(Qt::AlignCenter);
     lblPB->setGeometry(progressRect());
-    QFont barFont(QStringLiteral("Tahoma"), 7);
+    QFont barFont(QStringLiteral("Tahoma"));
+    barFont.setPointSizeF(7.5);
     barFont.setBold(true);
     lblPB->setFont(barFont);
     lblPB->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
 
-    const auto linkStyle = QStringLiteral("color: rgb(48, 70, 84); background: transparent;");
     lblFeed = new LinkLabel(QStringLiteral("Feedback"), this);
     lblFeed->setObjectName(QStringLiteral("lblFeed"));
     lblWeb = new LinkLabel(QString(), this);
@@ -193,8 +193,9 @@ void frmMain::buildControls() {
             f.setPointSizeF(8.25);
         }
         link->setFont(f);
-        // On the dark face the design's link colour is lifted to stay readable.
-        link->setStyleSheet(linkStyle + QStringLiteral("QLabel { color: #9fc3d6; }"));
+        // On the dark face the design's link colour rgb(48, 70, 84) is lifted to stay readable.
+        link->setStyleSheet(QStringLiteral("QLabel { color: #9fc3d6; background: transparent; }"
+                                           "QLabel:disabled { color: #5d7482; }"));
     }
     lblFeed->adjustSize();
     lblFeed->move(twips::px(9810), twips::px(6920));
@@ -230,6 +231,20 @@ void frmMain::buildControls() {
     connect(imgToolbar[2], &HoverImage::clicked, this, &frmMain::showOptions);
     connect(imgToolbar[3], &HoverImage::clicked, this, &frmMain::help);
     connect(imgToolbar[4], &HoverImage::clicked, this, &frmMain::exitCommand);
+
+    const auto shade = [this](HoverImage* over, const QPixmap& picture) {
+        auto* label = new QLabel(this);
+        label->setPixmap(picture);
+        label->setGeometry(over->geometry());
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->stackUnder(over);
+        label->hide();
+        return label;
+    };
+    for (int i = 0; i < 7; ++i) {
+        m_toolbarShade[i] = shade(imgToolbar[i], m_art.toolbarDisabled[i]);
+    }
+    m_convertShade = shade(imgConvert, m_art.convertDisabled);
 
     for (int i = 0; i < 3; ++i) {
         imgMenu[i] = overlay(this, QStringLiteral("imgMenu%1").arg(i),

@@ -102,6 +102,10 @@ private:
     LinkLabel* lblWeb = nullptr;
     std::array<HoverImage*, 7> imgToolbar{};
     std::array<HoverImage*, 3> imgMenu{};
+    // The greyed pictures shown under the disabled toolbar and convert overlays during a run
+    // (a disabled label would grey the face around the button as well).
+    std::array<QLabel*, 7> m_toolbarShade{};
+    QLabel* m_convertShade = nullptr;
     HoverImage* imgMin = nullptr;
     HoverImage* imgExit = nullptr;
     HoverImage* imgAdd = nullptr;

@@ -10,8 +10,8 @@
 #include "Messages.h"
 #include "OwnChildren.h"
 #include "PathHelpers.h"
-#include "ScratchRoot.h"
 #include "Reminder.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
 #include "frmOptions.h"
 

@@ -32,21 +32,15 @@ void frmMain::setBarWidth(double widthTwips) {
 void frmMain::setBusy(bool busy) {
     for (int i = 0; i < 7; ++i) {
         imgToolbar[i]->setEnabled(!busy);
-        if (busy) {
-            imgToolbar[i]->setPixmap(m_art.toolbarDisabled[i]);
-        } else {
-            imgToolbar[i]->empty();
-        }
+        imgToolbar[i]->empty();
+        m_toolbarShade[i]->setVisible(busy && i != 5);
     }
     for (HoverImage* image : imgMenu) {
         image->setEnabled(!busy);
     }
     imgConvert->setEnabled(!busy);
-    if (busy) {
-        imgConvert->setPixmap(m_art.convertDisabled);
-    } else {
-        imgConvert->empty();
-    }
+    imgConvert->empty();
+    m_convertShade->setVisible(busy);
     lblFeed->setEnabled(!busy);
 }
 
@@ -107,6 +101,7 @@ void frmMain::endOfRunRestore(const RunReport& report) {
         image->setEnabled(true);
     }
     setBusy(false);
+    updateHint();
     setBarWidth(0);
     if (report.failures.isEmpty() && report.refusal.isEmpty()) {
         lblPB->setText(QStringLiteral("Done."));

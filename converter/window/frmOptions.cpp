@@ -7,10 +7,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 namespace sonvera::morphix {
 
@@ -32,6 +34,10 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setFixedSize(twips::px(4905), twips::px(2595));
+    // Centred on the screen rather than over the main window.
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
     setFont(QFont(QStringLiteral("Tahoma"), 9));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -47,7 +53,7 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
     label(this, QStringLiteral("Cutter Setting:"), 680, 780);
     chkMC = new QCheckBox(QStringLiteral("Music Cutter"), this);
     chkMC->setObjectName(QStringLiteral("chkMC"));
-    chkMC->setGeometry(twips::rect(2070, 780, 2400, 330));
+    chkMC->setGeometry(twips::rect(2070, 810, 2400, 330));
     connect(chkMC, &QCheckBox::clicked, this, &frmOptions::chkMCClicked);
 
     label(this, QStringLiteral("From:"), 810, 1230);
@@ -55,7 +61,8 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
     const char* names[] = {"txtFromH", "txtFromM", "txtFromS", "txtToH", "txtToM", "txtToS"};
     const double lefts[] = {1410, 2400, 3450};
     const char* units[] = {"Hour", "Min", "Sec"};
-    QFont small(QStringLiteral("Tahoma"), 7);
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSizeF(7.5);
     for (int i = 0; i < 6; ++i) {
         auto* box = new QLineEdit(QStringLiteral("0"), this);
         box->setObjectName(QString::fromLatin1(names[i]));
@@ -63,8 +70,9 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
         box->setFont(small);
         box->setEnabled(false);
         const double top = i < 3 ? 1185 : 1545;
-        box->setGeometry(twips::rect(lefts[i % 3], top, 555, 315));
-        label(this, QString::fromLatin1(units[i % 3]), lefts[i % 3] + 600, top + 45);
+        // Narrow boxes leave room for the unit label before the next box.
+        box->setGeometry(twips::rect(lefts[i % 3], top, 435, 315));
+        label(this, QString::fromLatin1(units[i % 3]), lefts[i % 3] + 465, top + 45);
         m_times[i] = box;
     }
     chkMC->setFont(small);
@@ -81,7 +89,10 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
 
     // Load: the stored values, split into hours, minutes and seconds while the cut is on.
     const OptionsBoxes boxes = boxesFor(m_options);
-    cmbSR->setCurrentIndex(boxes.soundIndex);
+    // A stored choice that is not in the list leaves the first entry selected.
+    if (boxes.soundIndex >= 0 && boxes.soundIndex < cmbSR->count()) {
+        cmbSR->setCurrentIndex(boxes.soundIndex);
+    }
     chkMC->setChecked(boxes.cutChecked);
     for (int i = 0; i < 6; ++i) {
         m_times[i]->setText(boxes.times[i]);
