@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -68,10 +69,10 @@ MainWindow::MainWindow(QWidget* parent)
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmMain"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
-    setWindowIcon(windowIcon());
+    setWindowIcon(programWindowIcon());
     setFixedSize(twips::px(kClientWidth), twips::px(kClientHeight));
     setMouseTracking(true);
-    setAttribute(Qt::WA_StyledBackground, true);
+    m_face = windowBackground(size());
     buildControls();
 }
 
@@ -82,7 +83,10 @@ MainWindow::~MainWindow() {
 void MainWindow::buildControls() {
     cboDevices = new QComboBox(this);
     cboDevices->setObjectName(QStringLiteral("cboDevices"));
-    cboDevices->setFont(QFont(QStringLiteral("Courier New"), 8));
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setPointSizeF(8.25);
+    fixed.setStyleHint(QFont::TypeWriter);
+    cboDevices->setFont(fixed);
     place(cboDevices, 120, 135, 5970, 330);
     cmdRefresh = button(this, "cmdRefresh", QStringLiteral("Refresh"), 6240, 120, 1335, 360);
 
@@ -323,6 +327,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     } else {
         QCoreApplication::exit(0);
     }
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_face);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 #include "IDSPCallback.h"
 #include "PCMPreparator.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -69,6 +70,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -94,6 +96,7 @@ private:
     bool m_ripping = false;
     bool m_closeAfterRip = false;
     bool m_ended = false;
+    QPixmap m_face; // the window's background with its brand block
 };
 
 } // namespace sonvera::discora

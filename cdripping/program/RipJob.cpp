@@ -25,7 +25,9 @@ void RipJob::pump() const {
 
 RipResult RipJob::run() {
     RipResult result;
-    QDir().mkdir(outputFolder);
+    // The default folder lies in the user's Music folder, which a fresh account may not
+    // have yet; its parents are made with it.
+    QDir().mkpath(outputFolder);
     int maximum = 1;
     for (int row = 1; row <= rowCount; ++row) {
         if (isTicked && isTicked(row)) {
@@ -71,6 +73,11 @@ RipResult RipJob::run() {
             result.cancelled = true;
             break;
         }
+    }
+    // A Cancel pressed after the last ticked track (while later names were looked up)
+    // belongs to this job and must not stop the next one.
+    if (cancelFlag) {
+        *cancelFlag = false;
     }
     return result;
 }

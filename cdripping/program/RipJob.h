@@ -45,7 +45,7 @@ public:
     std::function<void(int value, int maximum)> onTotal; // ticked tracks finished
     std::function<void()> onStarted;                     // the job passed its checks and runs
 
-    // Creates the output folder (one level), checks that a row is ticked (else shows
+    // Creates the output folder (with its parents), checks that a row is ticked (else shows
     // "Please select at least 1 track." and returns unstarted), then rips.
     RipResult run();
 

@@ -257,6 +257,28 @@ private slots:
         QCOMPARE(files(out), (QStringList{"Track 1.pcm", "Track 2.pcm"}));
         QCOMPARE(QFileInfo(out + "/Track 2.pcm").size(), qint64(2 * kEncoderBlockBytes));
     }
+
+    // Cancel pressed while the names of rows after the last ticked one are looked up is
+    // seen by no track; it must not stop the next job. The output folder is made with its
+    // parents (the default lies in a Music folder that may not exist yet).
+    void lateCancelEndsWithTheJobAndFolderIsMadeWithParents() {
+        RecordingEncoder enc;
+        const QString out = m_install->path("late/cancel");
+        QVERIFY(QDir().mkpath(out));
+        QFile taken(out + "/Track 2.pcm");
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        RipJob j = job(&enc, out, {1});
+        // Cancel is pressed once track 1 is closed, while the taken name of row 2 is looked up.
+        j.pumpEvents = [&] { m_cancel = enc.blocks.size() == 1 && enc.file.isOpen() == false; };
+        const RipResult r = j.run();
+        QCOMPARE(r.written.size(), 1);
+        QVERIFY(!m_cancel);
+
+        const QString fresh = m_install->path("no/such/parent");
+        RipJob k = job(&enc, fresh, {3});
+        QCOMPARE(k.run().written, QStringList{fresh + "/Track 3.pcm"});
+    }
 };
 
 QTEST_MAIN(TestRipJob)

@@ -93,6 +93,7 @@ private slots:
         auto w = listedWindow();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Discora"));
+        QVERIFY(!w->windowIcon().isNull());
         QCOMPARE(w->cboDevices->count(), 1);
         QCOMPARE(w->cboDevices->itemText(0), QStringLiteral("D: disc.cue"));
         QVERIFY(w->picDoor->isHidden());
