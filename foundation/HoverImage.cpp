@@ -1,6 +1,7 @@
 #include "HoverImage.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace sonvera {
 
@@ -45,6 +46,15 @@ void HoverImage::showPressed() {
 void HoverImage::empty() {
     clear();
     m_showing = false;
+}
+
+void HoverImage::paintEvent(QPaintEvent*) {
+    const QPixmap picture = pixmap();
+    if (picture.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture);
 }
 
 bool HoverImage::isShowing() const {

@@ -35,6 +35,9 @@ signals:
     void clicked();
 
 protected:
+    // Draws the picture as it is, also while disabled: a disabled overlay keeps the face's look
+    // instead of the style's greyed copy of the whole picture.
+    void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
