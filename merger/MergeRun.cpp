@@ -24,9 +24,11 @@ QString processingFile(int n) {
     return QStringLiteral("Processing the File - %1").arg(n);
 }
 
-bool hasOutput(const QString& path) {
+// A step worked when its tool ended well and left a non-empty output: a tool that fails
+// half-way can leave a partial part behind, which must not be joined as if it were whole.
+bool stepWrote(const ToolOutcome& outcome, const QString& path) {
     const QFileInfo fi(path);
-    return fi.isFile() && fi.size() > 0;
+    return outcome.succeeded && fi.isFile() && fi.size() > 0;
 }
 
 // Copies the result next to the target first, so a failed copy never destroys a file of the
@@ -64,12 +66,22 @@ ToolOutcome MergeRun::runTool(const QString& commandLine) {
             connect(m_dos, &sonvera::DOSOutputs::ReceiveOutputs, this, &MergeRun::readToolOutput);
         }
         m_dos->ExecuteCommand(commandLine);
-        outcome.succeeded = m_dos->lastRunSucceeded();
-        outcome.lastErrorLine = m_dos->lastErrorLine();
+        if (m_dos) { // gone when the program left during the run
+            outcome.succeeded = m_dos->lastRunSucceeded();
+            outcome.lastErrorLine = m_dos->lastErrorLine();
+        }
     }
     // The suite's shared scratch MP3 is cleared after every tool run.
     QFile::remove(sharedScratchMp3());
     return outcome;
+}
+
+void MergeRun::abandon() {
+    m_abandoned = true;
+    // A runner that goes away while its tool runs returns at once and leaves the tool to
+    // finish by itself, so the program can end now instead of when the tool ends.
+    delete m_dos;
+    m_dos = nullptr;
 }
 
 MergeResult MergeRun::endAbandoned() {
@@ -122,6 +134,17 @@ void MergeRun::removeScratchParts() {
     m_scratch.clear();
 }
 
+void MergeRun::removeLeftoverParts() {
+    // A tool left running when the program was closed during a merge may have finished its
+    // part after the program ended; no tool writes here any more once stray ones are ended.
+    QDir scratch(scratchFolder());
+    const QStringList leftovers =
+        scratch.entryList({QStringLiteral("*.wav"), QStringLiteral("merged.mp3")}, QDir::Files);
+    for (const QString& name : leftovers) {
+        scratch.remove(name);
+    }
+}
+
 MergeResult MergeRun::fail(const QString& what, const QString& errorLine) {
     removeScratchParts();
     // The files this run had taken go back to the head of the list, so the user can take the
@@ -158,6 +181,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         return fail(refusal, {});
     }
     QDir().mkdir(scratchFolder());
+    removeLeftoverParts();
     QCoreApplication::processEvents();
 
     QString folderText = options.outputFolder;
@@ -176,7 +200,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     if (m_abandoned) {
         return endAbandoned();
     }
-    if (!hasOutput(resultPart(n))) {
+    if (!stepWrote(outcome, resultPart(n))) {
         return fail(QStringLiteral("This file could not be converted:\n") + input,
                     outcome.lastErrorLine);
     }
@@ -194,7 +218,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         if (m_abandoned) {
             return endAbandoned();
         }
-        if (!hasOutput(inputPart(n + 1))) {
+        if (!stepWrote(outcome, inputPart(n + 1))) {
             return fail(QStringLiteral("This file could not be converted:\n") + input,
                         outcome.lastErrorLine);
         }
@@ -216,7 +240,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         m_list.removeHeadRow();
         QFile::remove(resultPart(n));
         QFile::remove(inputPart(n + 1));
-        if (!hasOutput(joined)) {
+        if (!stepWrote(outcome, joined)) {
             return fail(
                 QStringLiteral("File %1 could not be joined to the files before it:\n").arg(n + 1) +
                     input,
@@ -240,7 +264,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
             return endAbandoned();
         }
         QFile::remove(resultPart(n));
-        if (!hasOutput(mergedFile())) {
+        if (!stepWrote(outcome, mergedFile())) {
             return fail(QStringLiteral("The MP3 file could not be written from:\n") +
                             m_taken.value(0),
                         outcome.lastErrorLine);

@@ -60,9 +60,9 @@ public:
     // Runs the whole merge; returns when it has ended.
     MergeResult MergeFiles(const MergeOptions& options);
 
-    // The program is leaving: the tool that runs goes on by itself, but the run starts no
-    // further step, removes its scratch parts and returns.
-    void abandon() { m_abandoned = true; }
+    // The program is leaving: the run lets go of the tool that runs (it goes on by itself),
+    // starts no further step, removes its scratch parts and returns at once.
+    void abandon();
 
     // One chunk of the tool's output: moves the bar and the label.
     void readToolOutput(const QString& chunk);
@@ -82,6 +82,7 @@ private:
     void setBar(double twips);
     MergeResult fail(const QString& what, const QString& errorLine);
     void removeScratchParts();
+    void removeLeftoverParts();
     MergeResult endAbandoned();
 
     MergeList& m_list;

@@ -47,8 +47,11 @@ MergerArt makeMergerArt() {
     a.feedRect = twips::rect(5340, 6480, 2745, 225);
     const QRect list = twips::rect(420, 3095, 4785, 2560);
     const QRect bar = twips::rect(405, 5910, 4090, 195);
-    const QRect card(twips::px(5370) - 6, twips::px(3095), twips::px(2655) + 14,
-                     twips::px(6135 - 3095) + 8);
+    // The settings card: its top lines up with the list's well, its bottom sits below the
+    // start button as far as the button sits below the output folder row.
+    const QRect well = list.adjusted(-4, -4, 4, 4);
+    const QRect card(twips::px(5370) - 6, well.top(), twips::px(2655) + 14,
+                     twips::px(6135) + 8 - well.top());
 
     art::FaceOptions face;
     face.titleBarHeight = 30;
@@ -60,14 +63,26 @@ MergerArt makeMergerArt() {
                        product, 12, false, true);
         art::paintText(p, QRectF(20, 62, 520, 36),
                        QStringLiteral("Add, order, choose the quality, merge."), product, 16, true);
-        art::paintPanel(p, QRectF(10, 104, 432, 78), product);
+        // One toolbar band across the whole width, its right end holding the hint line's
+        // readout, so the band lines up with the settings card below it.
+        const QRectF band(12, 104, card.right() - 12 + 1, 78);
+        art::paintPanel(p, band, product);
+        const QRect hint = twips::rect(6540, 2010, 1635, 315);
+        const qreal dividerX = twips::px(6540) + 5;
+        art::paintDivider(p, QPointF(dividerX, band.top() + 12),
+                          QPointF(dividerX, band.bottom() - 12));
+        const QRectF readout(dividerX + 4, hint.top() - 7, band.right() - dividerX - 8,
+                             hint.height() + 14);
+        art::paintText(p, QRectF(readout.left(), band.top() + 6, readout.width(), 14),
+                       QStringLiteral("Hint"), product, 10, true, true, Qt::AlignCenter);
+        art::paintInset(p, readout, product, art::controlRadius);
         for (const ToolbarButton& b : toolbarButtons) {
             art::paintButton(p, b.rect, spec(ButtonKind::Toolbar, b.glyph, b.caption),
                              ButtonState::Normal);
         }
         art::paintText(p, QRectF(list.left(), list.top() - 18, 200, 16),
                        QStringLiteral("Files to merge, top first"), product, 11, true, true);
-        art::paintInset(p, list.adjusted(-4, -4, 4, 4), product);
+        art::paintInset(p, well, product);
         art::paintPanel(p, card, product);
         const int labelTop = twips::px(3360) - 17;
         art::paintText(p, QRectF(twips::px(5370), labelTop, 80, 15), QStringLiteral("Bit rate"),
@@ -79,8 +94,9 @@ MergerArt makeMergerArt() {
         art::paintText(p, QRectF(twips::px(5370), twips::px(4800) - 17, 170, 15),
                        QStringLiteral("Output folder"), product, 11, true, true);
         p.drawPixmap(bar.topLeft(), art::progressTrack(bar.size(), product));
-        art::paintButton(p, a.upRect, spec(ButtonKind::Caption, Glyph::Up), ButtonState::Normal);
-        art::paintButton(p, a.downRect, spec(ButtonKind::Caption, Glyph::Down),
+        // The move buttons are small tiles, so they read as buttons beside the progress bar.
+        art::paintButton(p, a.upRect, spec(ButtonKind::Toolbar, Glyph::Up), ButtonState::Normal);
+        art::paintButton(p, a.downRect, spec(ButtonKind::Toolbar, Glyph::Down),
                          ButtonState::Normal);
         art::paintButton(p, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"),
                          ButtonState::Normal);
@@ -103,11 +119,15 @@ MergerArt makeMergerArt() {
     a.minHover =
         art::overlayPicture(a.face, a.minRect, caption(Glyph::Minimise), ButtonState::Hover);
     a.exitHover = art::overlayPicture(a.face, a.exitRect, caption(Glyph::Exit), ButtonState::Hover);
-    a.upHover = art::overlayPicture(a.face, a.upRect, caption(Glyph::Up), ButtonState::Hover);
-    a.upPressed = art::overlayPicture(a.face, a.upRect, caption(Glyph::Up), ButtonState::Pressed);
-    a.downHover = art::overlayPicture(a.face, a.downRect, caption(Glyph::Down), ButtonState::Hover);
+    const auto move = [](Glyph g) { return spec(ButtonKind::Toolbar, g); };
+    a.upHover = art::overlayPicture(a.face, a.upRect, move(Glyph::Up), ButtonState::Hover);
+    a.upPressed = art::overlayPicture(a.face, a.upRect, move(Glyph::Up), ButtonState::Pressed);
+    a.upDisabled = art::overlayPicture(a.face, a.upRect, move(Glyph::Up), ButtonState::Disabled);
+    a.downHover = art::overlayPicture(a.face, a.downRect, move(Glyph::Down), ButtonState::Hover);
     a.downPressed =
-        art::overlayPicture(a.face, a.downRect, caption(Glyph::Down), ButtonState::Pressed);
+        art::overlayPicture(a.face, a.downRect, move(Glyph::Down), ButtonState::Pressed);
+    a.downDisabled =
+        art::overlayPicture(a.face, a.downRect, move(Glyph::Down), ButtonState::Disabled);
     a.feedHover = art::overlayPicture(
         a.face, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"), ButtonState::Hover);
     a.progressFill = art::progressFill(bar.size(), product);

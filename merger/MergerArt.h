@@ -16,7 +16,8 @@ struct MergerArt {
     std::array<QPixmap, 7> toolbarDisabled;
     std::array<QString, 7> toolbarTip;
     QRect minRect, exitRect, upRect, downRect, feedRect;
-    QPixmap minHover, exitHover, upHover, upPressed, downHover, downPressed, feedHover;
+    QPixmap minHover, exitHover, upHover, upPressed, upDisabled, downHover, downPressed,
+        downDisabled, feedHover;
     QPixmap progressFill;
 };
 

@@ -198,7 +198,9 @@ void frmMain::buildControls() {
     lblTxt->setObjectName(QStringLiteral("lblTxt"));
     lblTxt->setGeometry(twipsRect(6540, 2010, 1635, 315));
     lblTxt->setAlignment(Qt::AlignCenter);
-    lblTxt->setFont(uiFont(8.25, true));
+    // A little smaller than the other 8.25 pt texts: the suite's font runs wider than the
+    // narrow face the hint line was measured for, and the longest hint must fit its readout.
+    lblTxt->setFont(sonvera::art::font(10, true));
     lblTxt->setStyleSheet(QStringLiteral("background: transparent;"));
 
     imgFeed = new HoverImage(this);
@@ -251,6 +253,26 @@ void frmMain::buildControls() {
             }
         });
     }
+    // The greyed pictures of the buttons drawn on the face, shown under their overlays while
+    // a merge runs. They are plain pictures, not the disabled overlays themselves, because a
+    // disabled picture control would grey the face around the button as well.
+    const auto shade = [this](QWidget* over, const QPixmap& picture) {
+        auto* label = new QLabel(this);
+        label->setPixmap(picture);
+        label->setGeometry(over->geometry());
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->stackUnder(over);
+        label->hide();
+        return label;
+    };
+    for (int i = 0; i < 7; ++i) {
+        if (!m_art.toolbarRect[i].isNull()) {
+            m_toolbarShade[i] = shade(imgToolbar[i], m_art.toolbarDisabled[i]);
+        }
+    }
+    m_upShade = shade(imgUp, m_art.upDisabled);
+    m_downShade = shade(imgDown, m_art.downDisabled);
+
     for (int i = 0; i < 3; ++i) {
         imgMenu[i] = hiddenImage(this, QStringLiteral("imgMenu%1").arg(i).toLatin1(), {}, false);
     }
@@ -294,11 +316,6 @@ void frmMain::buildControls() {
     all->setObjectName(QStringLiteral("menuRemoveAll"));
     connect(all, &QAction::triggered, this, &frmMain::removeAll);
     addCommand(QStringLiteral("RemoveSelected"), [this] { removeSelected(); });
-    addCommand(QStringLiteral("AddaFile"), [this] { addFile(); });
-    addCommand(QStringLiteral("menuAddaFolder"), [this] { AddFolder(); });
-    addCommand(QStringLiteral("menuExit"), [this] { exitCommand(); });
-    addCommand(QStringLiteral("menuOption"), [this] { showOptions(); });
-    addCommand(QStringLiteral("menuHelp"), [this] { help(); });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -367,9 +384,6 @@ void frmMain::surfaceHovered() {
 }
 
 void frmMain::emptyToolbarOverlays() {
-    if (m_merging) {
-        return; // while busy the overlays show the disabled pictures
-    }
     for (HoverImage* button : imgToolbar) {
         button->empty();
     }
@@ -484,12 +498,9 @@ void frmMain::removeAll() {
 void frmMain::setToolbarEnabled(bool enabled) {
     for (int i = 0; i < 7; ++i) {
         imgToolbar[i]->setEnabled(enabled);
-        if (!m_art.toolbarRect[i].isNull()) {
-            if (enabled) {
-                imgToolbar[i]->empty();
-            } else {
-                imgToolbar[i]->setPixmap(m_art.toolbarDisabled[i]);
-            }
+        imgToolbar[i]->empty();
+        if (m_toolbarShade[i]) {
+            m_toolbarShade[i]->setVisible(!enabled);
         }
     }
     for (QLabel* image : imgMenu) {
@@ -518,7 +529,10 @@ void frmMain::runTimer1() {
         return;
     }
     QCoreApplication::processEvents();
-    m_run.MergeFiles(currentOptions());
+    if (!m_leaving) { // not when the window was closed while stray tools were being ended
+        m_run.MergeFiles(currentOptions());
+    }
+    m_merging = false;
 }
 
 MergeOptions frmMain::currentOptions() const {
@@ -538,6 +552,10 @@ void frmMain::setBusy(bool busy) {
                                                       cmdBrowse, imgUp, imgDown}) {
         w->setEnabled(!busy);
     }
+    imgUp->empty();
+    imgDown->empty();
+    m_upShade->setVisible(busy);
+    m_downShade->setVisible(busy);
     if (!busy) {
         for (QWidget* w : std::initializer_list<QWidget*>{imgAdd, imgRemove, imgStart, imgBrowse}) {
             w->setEnabled(true);
@@ -579,6 +597,7 @@ void frmMain::exitCommand() {
 void frmMain::cleanUpAtExit() {
     // Leaving during a merge: the tool that runs goes on to its end by itself, but no further
     // step of the merge is started.
+    m_leaving = true;
     if (m_merging) {
         m_run.abandon();
     }

@@ -83,6 +83,7 @@ private:
     QString m_lastFolder;
     int m_beepAfterMerge = 0;
     bool m_merging = false;
+    bool m_leaving = false; // the exit sequence has run
 
     QTreeView* LV = nullptr;
     QFrame* picText = nullptr;
@@ -101,6 +102,9 @@ private:
     sonvera::HoverImage* imgFeed = nullptr;
     std::array<sonvera::HoverImage*, 7> imgToolbar{};
     std::array<QLabel*, 3> imgMenu{};
+    std::array<QLabel*, 7> m_toolbarShade{}; // greyed buttons during a merge
+    QLabel* m_upShade = nullptr;
+    QLabel* m_downShade = nullptr;
     sonvera::HoverImage* imgMin = nullptr;
     sonvera::HoverImage* imgExit = nullptr;
     QLabel* imgAdd = nullptr;

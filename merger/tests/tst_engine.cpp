@@ -33,7 +33,8 @@ public:
         run.setToolRunner([this](const QString& cmd) { return execute(cmd); });
     }
     QList<RecordedRun> runs;
-    std::function<bool(int runIndex, const QStringList& args)> fails; // true: write nothing
+    std::function<bool(int runIndex, const QStringList& args)> fails; // true: the run fails
+    bool failLeavesOutput = false; // a failing run still leaves a (partial) output
     std::function<void(int runIndex)> during;
 
 private:
@@ -47,12 +48,15 @@ private:
         m_run.readToolOutput(QStringLiteral("\rIn:50.00% 00:00:01.00 [00:00:01.00] Out:48k  "));
         r.labelDuring = m_run.label();
         runs << r;
-        if (fails && fails(index, args)) {
+        const bool failed = fails && fails(index, args);
+        if (!failed || failLeavesOutput) {
+            QFile out(args.last());
+            out.open(QIODevice::WriteOnly);
+            out.write("part");
+        }
+        if (failed) {
             return {false, QStringLiteral("sox FAIL formats: can't open input file `bad.mp3'")};
         }
-        QFile out(args.last());
-        out.open(QIODevice::WriteOnly);
-        out.write("part");
         return {true, {}};
     }
     MergeRun& m_run;
@@ -107,6 +111,7 @@ private slots:
     void failedStepIsReported_data();
     void failedStepIsReported();
     void failedCopyIsReported();
+    void leavingDuringARunStopsAtOnce();
 
     void acceptedTypesByEndOfPath_data();
     void acceptedTypesByEndOfPath();
@@ -252,17 +257,23 @@ void EngineTest::noBeepWhenSwitchedOff() {
 
 void EngineTest::failedStepIsReported_data() {
     QTest::addColumn<int>("failingRun");
-    QTest::addColumn<QString>("named"); // what the message must name
-    QTest::newRow("first conversion") << 0 << "could not be converted:\n/a/one.wav";
-    QTest::newRow("later conversion") << 1 << "could not be converted:\n/a/two.mp3";
-    QTest::newRow("intermediate join") << 2 << "File 2 could not be joined";
-    QTest::newRow("final join") << 4 << "File 3 could not be joined";
+    QTest::addColumn<bool>("leavesOutput"); // the failing tool still wrote part of its output
+    QTest::addColumn<QString>("named");     // what the message must name
+    QTest::newRow("first conversion") << 0 << false << "could not be converted:\n/a/one.wav";
+    QTest::newRow("later conversion") << 1 << false << "could not be converted:\n/a/two.mp3";
+    QTest::newRow("later conversion, partial part")
+        << 1 << true << "could not be converted:\n/a/two.mp3";
+    QTest::newRow("intermediate join") << 2 << false << "File 2 could not be joined";
+    QTest::newRow("final join") << 4 << false << "File 3 could not be joined";
+    QTest::newRow("final join, partial mp3") << 4 << true << "File 3 could not be joined";
 }
 
 void EngineTest::failedStepIsReported() {
     QFETCH(int, failingRun);
+    QFETCH(bool, leavesOutput);
     QFETCH(QString, named);
     Harness h;
+    h.fake.failLeavesOutput = leavesOutput;
     const QStringList files{"/a/one.wav", "/a/two.mp3", "/b/three.ogg"};
     for (const QString& f : files) {
         h.list.add(f);
@@ -302,6 +313,36 @@ void EngineTest::failedCopyIsReported() {
     QVERIFY(h.messages.messages[0].text.contains(blocker + "/Out/two_Merged.mp3"));
     QCOMPARE(h.run.label(), QString("Failed."));
     QVERIFY(h.scratchLeft().isEmpty());
+}
+
+void EngineTest::leavingDuringARunStopsAtOnce() {
+    Harness h;
+    for (const char* f : {"/a/one.wav", "/a/two.mp3", "/b/three.ogg"}) {
+        h.list.add(f);
+    }
+    h.fake.during = [&](int i) {
+        if (i == 2) {
+            h.run.abandon(); // the program leaves while the first join runs
+        }
+    };
+    const QString out = h.install.path("Out");
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Failed);
+    QCOMPARE(h.fake.runs.size(), 3);
+    QVERIFY2(h.scratchLeft().isEmpty(), qPrintable(h.scratchLeft().join(',')));
+    QVERIFY(h.messages.messages.isEmpty());
+    QVERIFY(h.opened.isEmpty());
+    QCOMPARE(h.beeps, 0);
+    QVERIFY(!QDir(out).exists() || QDir(out).entryList(QDir::Files).isEmpty());
+
+    // The tool it let go finished its part after the program ended; the next run clears it.
+    QFile late(h.tmp("r0002.wav"));
+    QVERIFY(late.open(QIODevice::WriteOnly));
+    late.close();
+    h.fake.during = {};
+    h.list.clear();
+    h.list.add("/a/one.wav");
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    QVERIFY2(h.scratchLeft().isEmpty(), qPrintable(h.scratchLeft().join(',')));
 }
 
 void EngineTest::acceptedTypesByEndOfPath_data() {

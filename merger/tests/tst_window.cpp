@@ -26,6 +26,9 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace fusilo;
 namespace t = sonvera::test;
 
@@ -125,6 +128,7 @@ private slots:
     void mergesMixedInputsIntoOneMp3();
     void oneFileGivesItsOwnMp3();
     void unreadableFileIsReported();
+    void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
 };
 
@@ -150,7 +154,7 @@ void WindowTest::startsWithDefaultsAndSavesOnExit() {
         answers.answers << std::optional<QString>(install.makeDir("Out Dir"));
         QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("Out Dir"));
-        child<QLineEdit>(w, "txtAction")->setText("menuExit");
+        QTest::mouseClick(child(w, "imgToolbar4"), Qt::LeftButton); // the exit command
         QVERIFY(!w.isVisible());
     }
     QFile f(install.path("setup_fusilo.ini"));
@@ -482,6 +486,52 @@ void WindowTest::unreadableFileIsReported() {
     // The list is whole again for the user to mend, and the window is usable.
     QCOMPARE(w.mergeList().files(), (QStringList{good, bad, last}));
     QVERIFY(child(w, "Command3")->isEnabled());
+}
+
+void WindowTest::leavingDuringAMergeDoesNotWaitForTheTool() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    // sox waits on this input until someone writes to it.
+    const QString waiting = install.path("waiting.wav");
+    QCOMPARE(t::run("mkfifo", {waiting}), 0);
+    const QString next = install.path("next.wav");
+    QVERIFY(t::makeTone(next, 1.0));
+    // Lets the waiting sox go (end of input, it fails and ends); true when one was waiting.
+    const auto release = [&] {
+        const int fd = ::open(QFile::encodeName(waiting).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return fd >= 0;
+    };
+    frmMain w;
+    w.show();
+    child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
+    dropOn(child<QTreeView>(w, "LV")->viewport(), {waiting, next});
+
+    // The merge blocks inside the click's timer tick, so the user's exit is played from a
+    // timer that fires while sox runs. Should the run wait for sox, a later timer lets sox go.
+    bool released = false;
+    QTimer exitWhenRunning;
+    connect(&exitWhenRunning, &QTimer::timeout, [&] {
+        if (sonvera::IsProcessRunning("sox")) {
+            exitWhenRunning.stop();
+            QTest::mouseClick(child(w, "imgExit"), Qt::LeftButton);
+            QTimer::singleShot(15000, [&] { released = release(); });
+        }
+    });
+    exitWhenRunning.start(50);
+    QTest::mouseClick(child(w, "Command3"), Qt::LeftButton);
+    QVERIFY(t::waitUntil([&] { return !w.isMerging() && !w.isVisible(); }, 60000));
+    QVERIFY2(!released, "the run waited for the tool to end");
+    QVERIFY(release()); // sox was left running on its own
+    QVERIFY(messages.messages.isEmpty());
+    QVERIFY(desktop.opened.isEmpty());
+    QCOMPARE(desktop.beeps, 0);
+    QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
+    QVERIFY(QFile::exists(install.path("setup_fusilo.ini"))); // the exit command saved
+    QVERIFY(t::waitUntil([] { return !sonvera::IsProcessRunning("sox"); }, 10000));
 }
 
 void WindowTest::secondStartEndsAtOnce() {
