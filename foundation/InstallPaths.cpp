@@ -31,9 +31,13 @@ void setInstallFolder(const QString& folder) {
     overriddenFolder() = f;
 }
 
-QString dataTool(const QString& tool) { return installFolder() + QStringLiteral("/data/") + tool; }
+QString dataTool(const QString& tool) {
+    return installFolder() + QStringLiteral("/data/") + tool;
+}
 
-QString installFile(const QString& fileName) { return installFolder() + u'/' + fileName; }
+QString installFile(const QString& fileName) {
+    return installFolder() + u'/' + fileName;
+}
 
 void startLauncher() {
     if (!launcherEnabled()) {
@@ -45,6 +49,8 @@ void startLauncher() {
     }
 }
 
-void setLauncherEnabled(bool enabled) { launcherEnabled() = enabled; }
+void setLauncherEnabled(bool enabled) {
+    launcherEnabled() = enabled;
+}
 
 } // namespace sonvera

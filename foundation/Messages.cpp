@@ -25,7 +25,9 @@ MessageAnswer firstButton(MessageButtons b) {
 }
 } // namespace
 
-void setMessageHandler(MessageHandler h) { handler() = std::move(h); }
+void setMessageHandler(MessageHandler h) {
+    handler() = std::move(h);
+}
 
 MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
                           const QString& title) {
@@ -37,7 +39,11 @@ MessageAnswer showMessage(const QString& text, MessageIcon icon, MessageButtons 
     return firstButton(buttons);
 }
 
-void setProductName(const QString& name) { product() = name; }
-QString productName() { return product(); }
+void setProductName(const QString& name) {
+    product() = name;
+}
+QString productName() {
+    return product();
+}
 
 } // namespace sonvera

@@ -20,7 +20,9 @@ QString scratchRoot() {
     return QDir::tempPath() + QStringLiteral("/sonvera-") + QString::number(getuid());
 }
 
-QString scratchPath(const QString& relative) { return scratchRoot() + u'/' + relative; }
+QString scratchPath(const QString& relative) {
+    return scratchRoot() + u'/' + relative;
+}
 
 bool ensureScratchRoot(QString* error) {
     const QString root = scratchRoot();
@@ -39,10 +41,9 @@ bool ensureScratchRoot(QString* error) {
     const bool privateMode = (st.st_mode & 0077) == 0;
     if (!realFolder || !ours || !privateMode) {
         if (error) {
-            *error = QStringLiteral(
-                         "The scratch folder %1 is not a private folder of this user "
-                         "(it must be a real folder, owned by you, with mode 0700). "
-                         "Remove or fix it and start again.")
+            *error = QStringLiteral("The scratch folder %1 is not a private folder of this user "
+                                    "(it must be a real folder, owned by you, with mode 0700). "
+                                    "Remove or fix it and start again.")
                          .arg(root);
         }
         return false;
@@ -50,6 +51,8 @@ bool ensureScratchRoot(QString* error) {
     return true;
 }
 
-void setScratchRoot(const QString& folder) { overriddenRoot() = folder; }
+void setScratchRoot(const QString& folder) {
+    overriddenRoot() = folder;
+}
 
 } // namespace sonvera

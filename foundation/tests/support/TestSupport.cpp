@@ -36,8 +36,7 @@ TestInstall::TestInstall() {
     }
     const QString scratchRootPath = m_dir.path() + QStringLiteral("/scratch");
     QDir().mkpath(scratchRootPath);
-    QFile::setPermissions(scratchRootPath,
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(scratchRootPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setInstallFolder(m_dir.path());
     setScratchRoot(scratchRootPath);
     setLauncherEnabled(false);
@@ -48,9 +47,15 @@ TestInstall::~TestInstall() {
     setScratchRoot({});
 }
 
-QString TestInstall::folder() const { return m_dir.path(); }
-QString TestInstall::scratch() const { return m_dir.path() + QStringLiteral("/scratch"); }
-QString TestInstall::path(const QString& relative) const { return m_dir.path() + u'/' + relative; }
+QString TestInstall::folder() const {
+    return m_dir.path();
+}
+QString TestInstall::scratch() const {
+    return m_dir.path() + QStringLiteral("/scratch");
+}
+QString TestInstall::path(const QString& relative) const {
+    return m_dir.path() + u'/' + relative;
+}
 QString TestInstall::makeDir(const QString& relative) const {
     QDir().mkpath(path(relative));
     return path(relative);
@@ -75,11 +80,15 @@ int run(const QString& program, const QStringList& args, QString* output, int ti
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-bool makeTone(const QString& path, double seconds, int rate, int channels,
-              const QStringList& extra, int frequency) {
-    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                     QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                     QStringLiteral("lavfi"), QStringLiteral("-i"),
+bool makeTone(const QString& path, double seconds, int rate, int channels, const QStringList& extra,
+              int frequency) {
+    QStringList args{QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
                      QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
                          .arg(frequency)
                          .arg(rate)
@@ -95,13 +104,20 @@ bool makeTone(const QString& path, double seconds, int rate, int channels,
 }
 
 bool makeVideo(const QString& path, double seconds, const QStringList& extra) {
-    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                     QStringLiteral("error"), QStringLiteral("-y"),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("testsrc=size=160x120:rate=15:duration=%1").arg(seconds),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                     QStringLiteral("sine=frequency=660:sample_rate=44100:duration=%1").arg(seconds),
-                     QStringLiteral("-shortest")};
+    QStringList args{
+        QStringLiteral("-hide_banner"),
+        QStringLiteral("-loglevel"),
+        QStringLiteral("error"),
+        QStringLiteral("-y"),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("testsrc=size=160x120:rate=15:duration=%1").arg(seconds),
+        QStringLiteral("-f"),
+        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),
+        QStringLiteral("sine=frequency=660:sample_rate=44100:duration=%1").arg(seconds),
+        QStringLiteral("-shortest")};
     if (path.endsWith(QStringLiteral(".flv"), Qt::CaseInsensitive)) {
         args << QStringLiteral("-c:v") << QStringLiteral("flv1") << QStringLiteral("-c:a")
              << QStringLiteral("libmp3lame") << QStringLiteral("-ar") << QStringLiteral("44100");
@@ -131,8 +147,8 @@ Probe probe(const QString& path) {
     QProcess p;
     p.start(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
-             QStringLiteral("json"), QStringLiteral("-show_format"), QStringLiteral("-show_streams"),
-             path});
+             QStringLiteral("json"), QStringLiteral("-show_format"),
+             QStringLiteral("-show_streams"), path});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         return result;
     }
@@ -199,7 +215,9 @@ MessageRecorder::MessageRecorder() {
         }
     });
 }
-MessageRecorder::~MessageRecorder() { setMessageHandler({}); }
+MessageRecorder::~MessageRecorder() {
+    setMessageHandler({});
+}
 QStringList MessageRecorder::texts() const {
     QStringList t;
     for (const MessageRequest& m : messages) {
@@ -217,7 +235,9 @@ DialogAnswers::DialogAnswers() {
         return answers.takeFirst();
     });
 }
-DialogAnswers::~DialogAnswers() { setFileDialogAnswerer({}); }
+DialogAnswers::~DialogAnswers() {
+    setFileDialogAnswerer({});
+}
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);

@@ -24,9 +24,9 @@ class TestInstall {
 public:
     TestInstall();
     ~TestInstall();
-    QString folder() const;       // the install folder
-    QString scratch() const;      // the scratch root
-    QString path(const QString& relative) const; // folder() + "/" + relative
+    QString folder() const;                         // the install folder
+    QString scratch() const;                        // the scratch root
+    QString path(const QString& relative) const;    // folder() + "/" + relative
     QString makeDir(const QString& relative) const; // a folder under folder(), created
 
 private:
@@ -47,8 +47,8 @@ bool makeVideo(const QString& path, double seconds, const QStringList& extra = {
 
 struct Probe {
     bool ok = false;
-    QString formatName;  // ffprobe's format_name ("mp3", "wav", "asf", "ogg", ...)
-    QString codec;       // first audio stream's codec_name
+    QString formatName; // ffprobe's format_name ("mp3", "wav", "asf", "ogg", ...)
+    QString codec;      // first audio stream's codec_name
     int sampleRate = 0;
     int channels = 0;
     double duration = 0; // seconds (stream duration, else the container's)
