@@ -3,9 +3,10 @@
 # whether the goal holds, and the peak resident memory of each (the largest single process of
 # the command's tree, from GNU time). A command that writes its own measured seconds to
 # $BENCH_TIME_FILE is timed by that figure (the work itself, without the driver's start);
-# otherwise its wall time counts.
+# otherwise its wall time counts. BENCH_START_NS tells it when it was started (nanoseconds since
+# the epoch), for a program that reports the moment its window is shown.
 
-BENCH_RUNS=${BENCH_RUNS:-3}
+BENCH_RUNS=${BENCH_RUNS:-5}
 BENCH_ROWS=()  # the table rows printed so far
 BENCH_GOALS=() # one line per row: the goal and whether it holds
 
@@ -15,7 +16,7 @@ _bench_once() {
     mem=$(mktemp)
     timing=$(mktemp)
     start=$(date +%s%N)
-    BENCH_TIME_FILE=$timing /usr/bin/time -f "%M" -o "$mem" bash -c "$1" >>"$BENCH_LOG" 2>&1
+    BENCH_START_NS=$start BENCH_TIME_FILE=$timing /usr/bin/time -f "%M" -o "$mem" bash -c "$1" >>"$BENCH_LOG" 2>&1
     status=$?
     end=$(date +%s%N)
     if [ -s "$timing" ]; then

@@ -6,7 +6,7 @@
 #
 #   bench/run.sh [BUILD_DIR]     (default: $BENCH_BUILD, else build/ of this tree)
 #
-# Environment: BENCH_RUNS (pairs per row, default 3), BENCH_START_RUNS (pairs per start-up row,
+# Environment: BENCH_RUNS (pairs per row, default 5), BENCH_START_RUNS (pairs per start-up row,
 # default 10), BENCH_WORK (media and outputs, default BUILD_DIR/bench-work; media are kept and
 # reused), BENCH_ONLY (a regular expression: run only the rows whose work matches it).
 set -uo pipefail
@@ -18,7 +18,7 @@ MEDIA=$WORK/media
 OUT=$WORK/out
 BIN=$BUILD/bench
 export BENCH_LOG=$WORK/bench.log
-export BENCH_RUNS=${BENCH_RUNS:-3}
+export BENCH_RUNS=${BENCH_RUNS:-5}
 BENCH_START_RUNS=${BENCH_START_RUNS:-10}
 BENCH_ONLY=${BENCH_ONLY:-.}
 

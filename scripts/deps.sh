@@ -6,7 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl1-mesa-dev qt6-qpa-plugins
   ffmpeg sox libsox-fmt-all
   libopencore-amrnb-dev
-  libcdio-dev libcdio-paranoia-dev libcdio-utils cdparanoia cdrdao
+  libcdio-dev libcdio-paranoia-dev libcdio-utils cd-paranoia cdparanoia cdrdao
   libmp3lame-dev lame
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
   pulseaudio pulseaudio-utils

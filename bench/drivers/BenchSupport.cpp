@@ -19,7 +19,9 @@ qint64 g_endNs = -1;
 QStringList g_messages;
 QStringList g_answers;
 
-QString env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+QString env(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
 
 } // namespace
 
@@ -47,19 +49,22 @@ bool setUpSuite() {
             return sonvera::MessageAnswer::Ok;
         }
     });
-    sonvera::setFileDialogAnswerer(
-        [](const sonvera::FileDialogRequest&) -> std::optional<QString> {
-            if (g_answers.isEmpty()) {
-                return std::nullopt;
-            }
-            return g_answers.takeFirst();
-        });
+    sonvera::setFileDialogAnswerer([](const sonvera::FileDialogRequest&) -> std::optional<QString> {
+        if (g_answers.isEmpty()) {
+            return std::nullopt;
+        }
+        return g_answers.takeFirst();
+    });
     return true;
 }
 
-QStringList messagesShown() { return g_messages; }
+QStringList messagesShown() {
+    return g_messages;
+}
 
-void answerDialogs(const QStringList& answers) { g_answers = answers; }
+void answerDialogs(const QStringList& answers) {
+    g_answers = answers;
+}
 
 void start() {
     g_endNs = -1;
@@ -72,9 +77,13 @@ void markEnd() {
     }
 }
 
-bool ended() { return g_endNs >= 0; }
+bool ended() {
+    return g_endNs >= 0;
+}
 
-double seconds() { return (g_endNs >= 0 ? g_endNs : g_clock.nsecsElapsed()) / 1e9; }
+double seconds() {
+    return (g_endNs >= 0 ? g_endNs : g_clock.nsecsElapsed()) / 1e9;
+}
 
 int report() {
     const QByteArray text = QByteArray::number(seconds(), 'f', 4);

@@ -41,13 +41,15 @@ int main(int argc, char** argv) {
     w.jobs().addAll(inputs);
 
     bench::start();
-    QTest::mouseClick(w.findChild<sonvera::HoverImage*>(QStringLiteral("imgConvert")), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<sonvera::HoverImage*>(QStringLiteral("imgConvert")),
+                      Qt::LeftButton);
     if (!bench::waitUntil([] { return bench::ended(); }, 600000)) {
         return bench::fail(QStringLiteral("the run did not end"));
     }
     const int written = static_cast<int>(QDir(out).entryList({"*.mp3"}, QDir::Files).size());
     if (written != inputs.size()) {
-        return bench::fail(QStringLiteral("%1 of %2 files converted").arg(written).arg(inputs.size()));
+        return bench::fail(
+            QStringLiteral("%1 of %2 files converted").arg(written).arg(inputs.size()));
     }
     return bench::report();
 }

@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const bool save = args.value(0) == QLatin1String("save");
-    if (!((args.value(0) == QLatin1String("open") && args.size() == 2) || (save && args.size() == 5))) {
-        return bench::fail(QStringLiteral("usage: bench_cut open INPUT | bench_cut save INPUT START END OUTPUT"));
+    if (!((args.value(0) == QLatin1String("open") && args.size() == 2) ||
+          (save && args.size() == 5))) {
+        return bench::fail(
+            QStringLiteral("usage: bench_cut open INPUT | bench_cut save INPUT START END OUTPUT"));
     }
     if (!bench::setUpSuite()) {
         return 2;
@@ -51,13 +53,15 @@ int main(int argc, char** argv) {
         const bool opened = open(w, args[1]);
         bench::markEnd();
         if (!opened) {
-            return bench::fail(QStringLiteral("not opened: %1").arg(bench::messagesShown().join(" | ")));
+            return bench::fail(
+                QStringLiteral("not opened: %1").arg(bench::messagesShown().join(" | ")));
         }
         return bench::report();
     }
 
     if (!open(w, args[1])) {
-        return bench::fail(QStringLiteral("not opened: %1").arg(bench::messagesShown().join(" | ")));
+        return bench::fail(
+            QStringLiteral("not opened: %1").arg(bench::messagesShown().join(" | ")));
     }
     const QString out = args[4];
     QFile::remove(out);

@@ -40,13 +40,14 @@ int main(int argc, char** argv) {
 
     bench::start();
     QTest::mouseClick(w.findChild<QWidget*>(QStringLiteral("Command3")), Qt::LeftButton);
-    if (!bench::waitUntil([&] { return bench::ended() || label->text() == QLatin1String("Failed."); },
-                          600000)) {
+    if (!bench::waitUntil(
+            [&] { return bench::ended() || label->text() == QLatin1String("Failed."); }, 600000)) {
         return bench::fail(QStringLiteral("the merge did not end"));
     }
     bench::markEnd();
     if (QDir(out).entryList({"*_Merged.mp3"}, QDir::Files).size() != 1) {
-        return bench::fail(QStringLiteral("no merged file: %1").arg(bench::messagesShown().join(" | ")));
+        return bench::fail(
+            QStringLiteral("no merged file: %1").arg(bench::messagesShown().join(" | ")));
     }
     return bench::report();
 }

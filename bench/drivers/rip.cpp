@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
     const qsizetype written = QDir(out).entryList({"*." + key.toLower()}, QDir::Files).size();
     if (written != tracks) {
         return bench::fail(QStringLiteral("%1 of %2 tracks ripped: %3")
-                               .arg(written).arg(tracks).arg(bench::messagesShown().join(" | ")));
+                               .arg(written)
+                               .arg(tracks)
+                               .arg(bench::messagesShown().join(" | ")));
     }
     return bench::report();
 }
