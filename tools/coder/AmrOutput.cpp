@@ -127,51 +127,57 @@ private:
 #endif
 
 Encoder amrEncoder(const Request& request) {
-    return [request](const MediaInfo&, const QString& tempPath, QStringList* diagnostics) {
+    return [request](const MediaInfo&, const QString& tempPath, Announcer& announcer) {
+        EncodeResult failed;
 #ifndef SONVERA_HAVE_AMRNB
         Q_UNUSED(tempPath);
-        diagnostics->append(QStringLiteral("AMR output is not available in this build"));
-        return false;
+        Q_UNUSED(announcer);
+        failed.diagnostics.append(QStringLiteral("AMR output is not available in this build"));
+        return failed;
 #else
         QFile file(tempPath);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            diagnostics->append(QStringLiteral("%1: %2").arg(tempPath, file.errorString()));
-            return false;
+            failed.diagnostics.append(QStringLiteral("%1: %2").arg(tempPath, file.errorString()));
+            return failed;
         }
         const int mode = amrModeFor(request.bitRate);
         AmrWriter writer(file, mode);
         bool writeOk = writer.start();
         auto report = [&] {
             const double seconds = static_cast<double>(writer.samples()) / kRate;
-            printLine(progressLine(file.size(), seconds, amrModeKbits(mode)));
+            announcer.progress(progressLine(file.size(), seconds, amrModeKbits(mode)));
         };
         FfmpegProcess ffmpeg;
+        ffmpeg.onInputLength = [&announcer](const InputFacts& input) {
+            announcer.length(input.duration, input.start, input.bitRate);
+        };
         ffmpeg.onData = [&](const QByteArray& pcm) {
             writeOk = writeOk && writer.feed(pcm);
             return writeOk;
         };
         ffmpeg.onTick = report;
-        const FfmpegResult result = ffmpeg.run(pcmDecodeArguments(request, kRate));
+        const FfmpegResult run = ffmpeg.run(pcmDecodeArguments(request, kRate));
         writeOk = writeOk && writer.finish();
-        *diagnostics = result.diagnostics;
+        EncodeResult result = encodeResult(run, false);
         if (!writeOk) {
-            diagnostics->append(QStringLiteral("%1: %2").arg(tempPath, file.errorString()));
-            return false;
+            result.diagnostics.append(QStringLiteral("%1: %2").arg(tempPath, file.errorString()));
+            return result;
         }
-        if (!result.succeeded()) {
-            if (diagnostics->isEmpty()) {
-                diagnostics->append(
-                    QStringLiteral("ffmpeg ended with code %1").arg(result.exitCode));
+        if (!run.succeeded()) {
+            if (result.diagnostics.isEmpty()) {
+                result.diagnostics.append(
+                    QStringLiteral("ffmpeg ended with code %1").arg(run.exitCode));
             }
-            return false;
+            return result;
         }
         if (writer.samples() == 0) {
-            diagnostics->append(
+            result.diagnostics.append(
                 QStringLiteral("nothing was encoded: the time window holds no sound"));
-            return false;
+            return result;
         }
         report();
-        return true;
+        result.ok = true;
+        return result;
 #endif
     };
 }

@@ -63,12 +63,16 @@ void addWindow(const Request& r, QStringList& args) {
 }
 } // namespace
 
+bool needsProbe(const Request& r, const OutputFormat& f) {
+    return f.holdsVideo && !r.noVideo;
+}
+
 QStringList ffmpegArguments(const Request& r, const OutputFormat& f, const MediaInfo& input,
                             const QString& target) {
     QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), fileUrl(r.input)};
     addWindow(r, args);
 
-    const bool withVideo = f.holdsVideo && !r.noVideo && input.videoStreams > 0;
+    const bool withVideo = needsProbe(r, f) && input.videoStreams > 0;
     args << QStringLiteral("-map") << QStringLiteral("0:a:0");
     if (withVideo) {
         args << QStringLiteral("-map") << QStringLiteral("0:v:0") << QStringLiteral("-c:v")
@@ -95,16 +99,17 @@ QStringList ffmpegArguments(const Request& r, const OutputFormat& f, const Media
     }
     if (r.channels) {
         args << QStringLiteral("-ac") << QString::number(*r.channels);
-    } else if (f.extension == QStringLiteral("wav") && input.channels > 2) {
-        // The programs read WAV files of one or two channels only.
-        args << QStringLiteral("-ac") << QStringLiteral("2");
+    } else if (f.extension == QStringLiteral("wav")) {
+        // The programs read WAV files of one or two channels only: more are mixed down to
+        // two, while one or two pass as they are.
+        args << QStringLiteral("-af") << QStringLiteral("aformat=channel_layouts=mono|stereo");
     }
 
-    // Tags: only those the line asks for. Ogg files keep theirs on the sound stream.
-    if (r.carryTags && input.containerTags) {
-        args << QStringLiteral("-map_metadata") << QStringLiteral("0");
-    } else if (r.carryTags && input.audioStreamTags) {
-        args << QStringLiteral("-map_metadata") << QStringLiteral("0:s:a:0");
+    // Tags: only those the line asks for, the file's own first, then those on the sound
+    // stream (where Ogg files keep theirs) for any name the file's own lack.
+    if (r.carryTags) {
+        args << QStringLiteral("-map_metadata") << QStringLiteral("0")
+             << QStringLiteral("-map_metadata") << QStringLiteral("0:s:a:0");
     } else {
         args << QStringLiteral("-map_metadata") << QStringLiteral("-1");
     }

@@ -22,10 +22,14 @@ struct OutputFormat {
 // The format for an output path, by its extension in any letter case.
 OutputFormat outputFormatFor(const QString& outputPath);
 
+// Whether the arguments depend on what the input holds, so that it must be probed first: an
+// output that keeps the input's pictures needs to know whether it has any, and their rate.
+bool needsProbe(const Request& request, const OutputFormat& format);
+
 // The ffmpeg arguments that write `request`'s output, as described by `format`, into `target`
-// (the temporary file). `input` is what the probe found in the input.
+// (the temporary file). `probed` is what the probe found in the input, when needsProbe().
 QStringList ffmpegArguments(const Request& request, const OutputFormat& format,
-                            const sonvera::tools::MediaInfo& input, const QString& target);
+                            const sonvera::tools::MediaInfo& probed, const QString& target);
 
 // The ffmpeg arguments that decode `request`'s input window to raw 16-bit mono at `rate` on
 // standard output (for the formats coder encodes itself).

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     conversion.input = request->input;
     conversion.output = request->output;
     conversion.replace = request->replace;
+    conversion.probeFirst = !format.ownEncoder && coder::needsProbe(*request, format);
     if (format.ownEncoder) {
         if (!coder::amrRequestFits(*request, &error)) {
             return tools::fail(tool, error);
@@ -38,8 +39,8 @@ int main(int argc, char** argv) {
     } else {
         const coder::Request r = *request;
         conversion.encode = tools::ffmpegEncoder(
-            [r, format](const tools::MediaInfo& input, const QString& tempPath) {
-                return coder::ffmpegArguments(r, format, input, tempPath);
+            [r, format](const tools::MediaInfo& probed, const QString& tempPath) {
+                return coder::ffmpegArguments(r, format, probed, tempPath);
             });
     }
     return tools::runConversion(conversion);

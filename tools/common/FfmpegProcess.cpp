@@ -1,6 +1,5 @@
 #include "FfmpegProcess.h"
 
-#include "MediaProbe.h"
 #include "TempOutput.h"
 
 #include <QEventLoop>
@@ -58,7 +57,7 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
         return result;
     }
     QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-                     QStringLiteral("-loglevel"), QStringLiteral("warning")};
+                     QStringLiteral("-loglevel"), QStringLiteral("level+info")};
     if (!onData) {
         args << QStringLiteral("-nostats") << QStringLiteral("-progress")
              << QStringLiteral("pipe:1") << QStringLiteral("-stats_period")
@@ -70,7 +69,8 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
     process.setStandardInputFile(QProcess::nullDevice());
     // The encoder goes with its parent: a tool that is killed leaves no encoder running.
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    QByteArray errors;
+    FfmpegLog log;
+    log.onLength = onInputLength;
     QEventLoop loop;
     bool stopped = false;
     QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
@@ -85,7 +85,7 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
         }
     });
     QObject::connect(&process, &QProcess::readyReadStandardError,
-                     [&] { errors += process.readAllStandardError(); });
+                     [&] { log.feed(process.readAllStandardError()); });
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
@@ -122,20 +122,14 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
             readProgress(rest);
         }
     }
-    errors += process.readAllStandardError();
+    log.feed(process.readAllStandardError());
+    log.finish();
 
     result.normalExit = process.exitStatus() == QProcess::NormalExit && !stopped;
     result.exitCode = process.exitCode();
-    for (const QString& line : QString::fromUtf8(errors).split(u'\n', Qt::SkipEmptyParts)) {
-        const QString clean = withoutFileUrls(line.trimmed());
-        if (clean.isEmpty()) {
-            continue;
-        }
-        result.diagnostics << clean;
-        if (clean.startsWith(QStringLiteral("Output file is empty"))) {
-            result.nothingEncoded = true;
-        }
-    }
+    result.diagnostics = log.diagnostics();
+    result.nothingEncoded = log.nothingEncoded();
+    result.input = log.input();
     return result;
 }
 

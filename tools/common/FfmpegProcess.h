@@ -1,8 +1,10 @@
 #pragma once
 // Runs the system ffmpeg once, without standard input and without a shell. Its standard output
 // carries either its machine-readable progress blocks (-progress pipe:1), turned into
-// progress samples, or raw decoded data handed to the caller as it arrives. Its diagnostic
-// lines are kept for the failure report.
+// progress samples, or raw decoded data handed to the caller as it arrives. Its standard error
+// tells what the input holds (read as it comes) and the diagnostics for the failure report.
+#include "FfmpegLog.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,8 +24,9 @@ struct FfmpegResult {
     bool started = false;
     bool normalExit = false;
     int exitCode = -1;
-    QStringList diagnostics;     // its standard error, line by line
+    QStringList diagnostics;     // its warnings and errors, line by line
     bool nothingEncoded = false; // it ended without writing a single packet
+    InputFacts input;            // what it said of the input it read
     bool succeeded() const { return started && normalExit && exitCode == 0; }
 };
 
@@ -35,6 +38,8 @@ public:
     // Raw data on standard output (the arguments name pipe:1 as the output). Returning
     // false stops the run.
     std::function<bool(const QByteArray&)> onData;
+    // Called once the input's length is known, before any progress of the encode.
+    std::function<void(const InputFacts&)> onInputLength;
     // Called every `tickMs` while the run goes on.
     std::function<void()> onTick;
     int tickMs = 250;
@@ -42,7 +47,7 @@ public:
     // The path of ffmpeg on the PATH, empty when there is none.
     static QString program();
 
-    // `arguments` go after the common ones (-nostdin -hide_banner -loglevel warning).
+    // `arguments` go after the common ones (-nostdin -hide_banner -loglevel level+info).
     FfmpegResult run(const QStringList& arguments);
 
 private:

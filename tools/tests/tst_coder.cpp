@@ -374,12 +374,26 @@ private slots:
 
     // What the progress readers rely on: one "Duration: " announcement of the input's length,
     // then progress lines whose "time=" is plain seconds, running up to the window's end.
+    // Both ways of encoding say it: ffmpeg writing the file, and coder's own AMR encoder.
+    void announcements_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp3") << " -ss 1 -t 2 -y -vn -ab 128k -ar 44100 -ac 2 "
+                             << "announce.mp3";
+        QTest::newRow("amr") << " -ss 1 -t 2 -y -vn -ar 8000 -ab 7.4k -ac 1 "
+                             << "announce.amr";
+    }
+
     void announcements() {
-        const Run r = runLine(coder() + QStringLiteral(" -i ") + q(m_mp3) +
-                              QStringLiteral(" -ss 1 -t 2 -y -vn -ab 128k -ar 44100 -ac 2 ") +
-                              q(m_outDir + QStringLiteral("/announce.mp3")));
+        QFETCH(QString, options);
+        QFETCH(QString, name);
+        const QString out = m_outDir + u'/' + name;
+        const Run r = runLine(coder() + QStringLiteral(" -i ") + q(m_mp3) + options + q(out));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.output.count(QStringLiteral("Duration: ")), 1);
+        QVERIFY2(r.output.indexOf(QStringLiteral("Duration: ")) <
+                     r.output.indexOf(QStringLiteral("time=")),
+                 qPrintable(r.output));
         static const QRegularExpression duration(
             QStringLiteral("(?m)^Duration: 00:00:04\\.0\\d, start: "));
         QVERIFY2(duration.match(r.output).hasMatch(), qPrintable(r.output));
@@ -409,13 +423,13 @@ private slots:
         const auto saved = EncoderProgressReader({4215, true}).read(lastProgress, unused, 2);
         QVERIFY(saved);
         QCOMPARE(saved->label, QStringLiteral("100%"));
-        QFile::remove(m_outDir + QStringLiteral("/announce.mp3"));
+        QFile::remove(out);
     }
 
     // Failures: non-zero exit, a reason on the output, and no output file or temporary left.
     void failures_data() {
         QTest::addColumn<QString>("arguments"); // %IN% and %OUT% stand for quoted paths
-        QTest::addColumn<QString>("input");     // "bad": a file of garbage
+        QTest::addColumn<QString>("input");     // "bad": a file of garbage, "silent": no sound
         QTest::addColumn<QString>("reason");
         QTest::newRow("garbage input") << "-i %IN% -y -vn %OUT%.mp3"
                                        << "bad"
@@ -423,6 +437,9 @@ private slots:
         QTest::newRow("missing input") << "-i %IN% -y -vn %OUT%.mp3"
                                        << "missing"
                                        << "No such file";
+        QTest::newRow("input without sound") << "-i %IN% -y -vn %OUT%.mp3"
+                                             << "silent"
+                                             << "holds no sound";
         QTest::newRow("window beyond the end") << "-i %IN% -ss 60 -t 5 -y -vn %OUT%.mp3"
                                                << "good"
                                                << "nothing was encoded";
@@ -461,6 +478,9 @@ private slots:
             QFile f(in);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
+        } else if (input == QStringLiteral("silent")) {
+            in = folder + QStringLiteral("/silent.avi");
+            QVERIFY(makeVideo(in, 1, {QStringLiteral("-an")}));
         } else if (input == QStringLiteral("missing")) {
             in = folder + QStringLiteral("/missing.mp3");
         }
