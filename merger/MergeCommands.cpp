@@ -33,8 +33,9 @@ QString sox() {
     return quoteArgument(sonvera::dataTool(QStringLiteral("sox"))) + " -S ";
 }
 
-QString conversion(const QString& input, const QString& output) {
-    return sox() + quoteArgument(input) + QStringLiteral(" -r 48000 -c 2 ") + quoteArgument(output);
+QString conversion(const QString& input, const QString& output, const EncodeSettings& s) {
+    return sox() + quoteArgument(input) +
+           QStringLiteral(" -r %1 -c %2 ").arg(s.rate).arg(s.channels) + quoteArgument(output);
 }
 
 QString encodeOptions(const EncodeSettings& s) {
@@ -42,12 +43,12 @@ QString encodeOptions(const EncodeSettings& s) {
 }
 } // namespace
 
-QString firstConversion(const QString& input, int n) {
-    return conversion(input, resultPart(n));
+QString firstConversion(const QString& input, int n, const EncodeSettings& settings) {
+    return conversion(input, resultPart(n), settings);
 }
 
-QString laterConversion(const QString& input, int n) {
-    return conversion(input, inputPart(n + 1));
+QString laterConversion(const QString& input, int n, const EncodeSettings& settings) {
+    return conversion(input, inputPart(n + 1), settings);
 }
 
 QString intermediateJoin(int n) {

@@ -1,7 +1,8 @@
 #pragma once
 // The sox command lines of a merge run and the names of its scratch parts. Parts stay
-// lossless: every input is converted to a WAV part at 48000 Hz with two channels, parts are
-// joined as WAV, and only the last command encodes MP3, once, with the user's settings.
+// lossless: every input is converted once to a WAV part at the sample rate and channel count
+// chosen for the result, parts are joined as WAV, and only the last command encodes MP3,
+// once, with the user's settings (so no part is resampled twice).
 #include <QString>
 
 namespace fusilo {
@@ -23,10 +24,10 @@ struct EncodeSettings {
     int channels = 2;                        // 1 Mono, 2 Stereo
 };
 
-// input -> r{n} part (the first file of the run).
-QString firstConversion(const QString& input, int n);
-// input -> {n+1} part (every later file).
-QString laterConversion(const QString& input, int n);
+// input -> r{n} part at the chosen rate and channels (the first file of the run).
+QString firstConversion(const QString& input, int n, const EncodeSettings& settings);
+// input -> {n+1} part at the chosen rate and channels (every later file).
+QString laterConversion(const QString& input, int n, const EncodeSettings& settings);
 // r{n} + {n+1} -> r{n+1}, more files follow.
 QString intermediateJoin(int n);
 // r{n} + {n+1} -> merged.mp3 with the chosen settings (the last file).

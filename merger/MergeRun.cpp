@@ -196,7 +196,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     QString input = m_list.headFile();
     QString outputBase = folderText + sonvera::BaseNameOfPath(input);
     m_scratch << resultPart(n);
-    ToolOutcome outcome = runTool(firstConversion(input, n));
+    ToolOutcome outcome = runTool(firstConversion(input, n, options.encode));
     if (m_abandoned) {
         return endAbandoned();
     }
@@ -214,7 +214,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         setLabel(QStringLiteral("Preparing Files Left - %1").arg(n));
         input = m_list.headFile();
         m_scratch << inputPart(n + 1);
-        outcome = runTool(laterConversion(input, n));
+        outcome = runTool(laterConversion(input, n, options.encode));
         if (m_abandoned) {
             return endAbandoned();
         }

@@ -141,13 +141,13 @@ void EngineTest::workedExampleMakesFiveRunsWithTheirLabels() {
     QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
 
     const QList<RecordedRun> expected{
-        {sox() + q("/a/one.wav") + " -r 48000 -c 2 " + q(h.tmp("r0001.wav")),
+        {sox() + q("/a/one.wav") + " -r 44100 -c 2 " + q(h.tmp("r0001.wav")),
          "Processing the File - 1", 0, "Processing the File - 1 - 50%"},
-        {sox() + q("/a/two.mp3") + " -r 48000 -c 2 " + q(h.tmp("0002.wav")),
+        {sox() + q("/a/two.mp3") + " -r 44100 -c 2 " + q(h.tmp("0002.wav")),
          "Preparing Files Left - 1", 2045, "Processing the File - 2 - 50%"},
         {sox() + q(h.tmp("r0001.wav")) + " " + q(h.tmp("0002.wav")) + " " + q(h.tmp("r0002.wav")),
          "Merging", 2045, "Merging - 50%"},
-        {sox() + q("/b/three.ogg") + " -r 48000 -c 2 " + q(h.tmp("0003.wav")),
+        {sox() + q("/b/three.ogg") + " -r 44100 -c 2 " + q(h.tmp("0003.wav")),
          "Preparing Files Left - 2", 2045, "Processing the File - 3 - 50%"},
         {sox() + q(h.tmp("r0002.wav")) + " " + q(h.tmp("0003.wav")) + " -r 44100 -C 128 -c 2 " +
              q(h.tmp("merged.mp3")),
@@ -191,7 +191,7 @@ void EngineTest::stepNamesPadToFourDigits() {
     sonvera::test::TestInstall install;
     QCOMPARE(stepName(n), name);
     // The part of file n + 1 is named after n + 1: the 10000th file goes to 10000.wav.
-    QVERIFY(laterConversion("/x.mp3", n - 1)
+    QVERIFY(laterConversion("/x.mp3", n - 1, EncodeSettings{})
                 .endsWith(q(install.scratch() + "/tmpMerge/" + name + ".wav")));
 }
 
@@ -216,10 +216,15 @@ void EngineTest::oneFileIsEncodedOnItsOwn() {
     Harness h;
     h.list.add("/a/solo.flac");
     const QString out = h.install.path("Out");
-    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    // The part is made at the chosen rate and channel count; the encode then only encodes.
+    MergeOptions options = h.options(out);
+    options.encode = {"22050", "64", 1};
+    QCOMPARE(h.run.MergeFiles(options), MergeResult::Done);
     QCOMPARE(h.fake.runs.size(), 2);
+    QCOMPARE(h.fake.runs[0].command,
+             sox() + q("/a/solo.flac") + " -r 22050 -c 1 " + q(h.tmp("r0001.wav")));
     QCOMPARE(h.fake.runs[1].command,
-             sox() + q(h.tmp("r0001.wav")) + " -r 44100 -C 128 -c 2 " + q(h.tmp("merged.mp3")));
+             sox() + q(h.tmp("r0001.wav")) + " -r 22050 -C 64 -c 1 " + q(h.tmp("merged.mp3")));
     QCOMPARE(h.fake.runs[1].labelBefore, QString("Merging"));
     QVERIFY(QFile::exists(out + "/solo_Merged.mp3"));
     QCOMPARE(h.run.label(), QString("Done."));
