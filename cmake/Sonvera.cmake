@@ -39,7 +39,7 @@ function(sonvera_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVERA_DIST_DIR=${SONVERA_DIST_DIR};QT_LOGGING_RULES=qt.multimedia*=false")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVERA_DIST_DIR=${SONVERA_DIST_DIR};QT_LOGGING_RULES=qt.multimedia*=false;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
 endfunction()
 
 # sonvera_skin(<program> <stem> <own rules>): writes <stem>.she into the install folder from the

@@ -165,8 +165,8 @@ const std::array<const char*, 7> ctrlTips = {"Play",
                                              "Play Selected Section",
                                              "Save Music"};
 
-MainArt makeMainArt() {
-    MainArt a;
+// Everything drawn with the kit: the face, its overlays, the card, markers and progress panels.
+static void composePictures(MainArt& a) {
     kit::FaceOptions options;
     options.titleBarHeight = px(layout::titleBarTwips);
     options.subtitle = QStringLiteral("audio cutter");
@@ -218,6 +218,44 @@ MainArt makeMainArt() {
                                px(layout::picDraw.width) + 6, px(layout::picDraw.height) + 6),
                         product, kit::controlRadius);
     }
+    // Each marker has its own colour, so that the playhead, the start and the end can be told
+    // apart on the light card as well as on the dark screen.
+    for (int m = 0; m < 3; ++m) {
+        const QSize handle = pxSize(layout::handleWidth, layout::handleHeight);
+        const QColor colour = markerColours[m];
+        a.handleTop[m] =
+            tinted(kit::markerHandle(kit::Marker::SelectionStart, handle, true, product), colour);
+        a.handleBottom[m] =
+            tinted(kit::markerHandle(kit::Marker::SelectionStart, handle, false, product), colour);
+        a.line[m] = QPixmap(pxSize(layout::lineWidth, layout::lineHeight));
+        a.line[m].fill(colour);
+    }
+    a.openPanel =
+        progressPanel(layout::picPBBack, layout::imgPB, QStringLiteral("Opening the file..."));
+    a.savePanel =
+        progressPanel(layout::picPro, layout::imgPro, QStringLiteral("Saving the section..."));
+    a.progressFill = kit::progressFill(pxSize(layout::imgPB.width, layout::imgPB.height), product);
+}
+
+MainArt makeMainArt() {
+    MainArt a;
+    QList<QPixmap*> pictures = {
+        &a.face,       &a.minLight,  &a.exitLight, &a.gettingStartedLight, &a.feedbackLight,
+        &a.openedCard, &a.openPanel, &a.savePanel, &a.progressFill};
+    const auto add = [&pictures](auto& array) {
+        for (QPixmap& picture : array) {
+            pictures.append(&picture);
+        }
+    };
+    add(a.buttonData);
+    add(a.ctrlLight);
+    add(a.ctrlPress);
+    add(a.menuData);
+    add(a.handleTop);
+    add(a.handleBottom);
+    add(a.line);
+    kit::cachedPictures(QStringLiteral("trimora-main"), pictures, [&a] { composePictures(a); });
+
     // The screen behind the waveform: near black with a faint grid and lane lines.
     a.drawBackground = QImage(pxSize(layout::picDraw.width, layout::picDraw.height),
                               QImage::Format_ARGB32_Premultiplied);
@@ -236,23 +274,6 @@ MainArt makeMainArt() {
             p.drawLine(0, y, img.width(), y);
         }
     }
-    // Each marker has its own colour, so that the playhead, the start and the end can be told
-    // apart on the light card as well as on the dark screen.
-    for (int m = 0; m < 3; ++m) {
-        const QSize handle = pxSize(layout::handleWidth, layout::handleHeight);
-        const QColor colour = markerColours[m];
-        a.handleTop[m] =
-            tinted(kit::markerHandle(kit::Marker::SelectionStart, handle, true, product), colour);
-        a.handleBottom[m] =
-            tinted(kit::markerHandle(kit::Marker::SelectionStart, handle, false, product), colour);
-        a.line[m] = QPixmap(pxSize(layout::lineWidth, layout::lineHeight));
-        a.line[m].fill(colour);
-    }
-    a.openPanel =
-        progressPanel(layout::picPBBack, layout::imgPB, QStringLiteral("Opening the file..."));
-    a.savePanel =
-        progressPanel(layout::picPro, layout::imgPro, QStringLiteral("Saving the section..."));
-    a.progressFill = kit::progressFill(pxSize(layout::imgPB.width, layout::imgPB.height), product);
     return a;
 }
 

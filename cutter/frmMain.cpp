@@ -59,6 +59,11 @@ frmMain::frmMain(QWidget* parent) : SkinnedWindow(QStringLiteral("trimora"), par
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Trimora"));
     m_mci = new MciDevice(this);
+    // Off screen and skinned before the controls exist, so each control is styled once.
+    m_art = art::makeMainArt();
+    setBackground(m_art.face);
+    placeOffscreen(OffscreenPlacement::CornerShowing);
+    attachSkin();
     buildControls();
     buildMenus();
     startUp();
@@ -67,8 +72,6 @@ frmMain::frmMain(QWidget* parent) : SkinnedWindow(QStringLiteral("trimora"), par
 frmMain::~frmMain() = default;
 
 void frmMain::startUp() {
-    placeOffscreen(OffscreenPlacement::CornerShowing);
-    attachSkin();
     for (auto* s : imgShare)
         s->setVisible(false);
     afterSaveChoice = 0;

@@ -61,8 +61,6 @@ HoverImage* overlay(QWidget* parent, const QString& name, const Box& box, const 
 } // namespace
 
 void frmMain::buildControls() {
-    m_art = art::makeMainArt();
-    setBackground(m_art.face);
     const QColor timeColour(11, 77, 109), fileColour(71, 99, 113);
 
     for (int i = 0; i < 8; ++i) {

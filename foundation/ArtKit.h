@@ -27,6 +27,7 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
@@ -221,5 +222,24 @@ QColor markerColour(Marker marker, Product product);
 QIcon makeIcon(Glyph glyph, const QColor& accent);
 // The product's own icon (its logo glyph on its accent).
 QIcon programIcon(Product product);
+
+// ---- Picture cache ------------------------------------------------------------------------
+
+// Composing a window's face and its overlays takes a noticeable part of a program's start, so
+// a program keeps them between starts. Fills the pictures `targets` point to from the cache
+// entry `key` (a short file name: letters, digits, "-"); when the entry is missing, damaged or
+// was made by another build, calls `compose`, which fills them, and stores them. An entry is
+// stamped with the running executable (path, size, modification time: any rebuild of the
+// program or of this kit linked into it changes them), the Qt version and the screen's pixel
+// ratio, so a stale picture is never served. Entries live in the user's cache folder
+// (<generic cache>/sonvera/art), one file per key and executable; a folder that cannot be
+// written only costs the time of composing. Pictures come back pixel for pixel as composed,
+// with their pixel ratio; empty targets stay empty.
+void cachedPictures(const QString& key, const QList<QPixmap*>& targets,
+                    const std::function<void()>& compose);
+// The same for a single picture.
+QPixmap cachedPicture(const QString& key, const std::function<QPixmap()>& compose);
+// Test seam: keep the entries in this folder instead (empty text: back to the default).
+void setPictureCacheFolder(const QString& folder);
 
 } // namespace sonvera::art

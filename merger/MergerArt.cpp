@@ -36,15 +36,22 @@ const std::array<ToolbarButton, 6> toolbarButtons{{
 art::ButtonSpec spec(ButtonKind kind, Glyph glyph, const QString& caption = {}) {
     return art::ButtonSpec{kind, glyph, caption, product};
 }
-} // namespace
 
-MergerArt makeMergerArt() {
-    MergerArt a;
+// The places of the drawn buttons and the toolbar's tips, which the window needs at every start.
+void placeParts(MergerArt& a) {
     a.minRect = QRect(twips::px(7740) - 4, 6, 18, 18);
     a.exitRect = QRect(twips::px(7980) - 2, 6, 18, 18);
     a.upRect = twips::rect(4620, 5850, 285, 315);
     a.downRect = twips::rect(4920, 5850, 285, 315);
     a.feedRect = twips::rect(5340, 6480, 2745, 225);
+    for (const ToolbarButton& b : toolbarButtons) {
+        a.toolbarRect[b.index] = b.rect;
+        a.toolbarTip[b.index] = QString::fromUtf8(b.tip);
+    }
+}
+
+// The face with everything drawn on it, and the pictures laid over its buttons.
+void composePictures(MergerArt& a) {
     const QRect list = twips::rect(420, 3095, 4785, 2560);
     const QRect bar = twips::rect(405, 5910, 4090, 195);
     // The settings card: its top lines up with the list's well, its bottom sits below the
@@ -110,8 +117,6 @@ MergerArt makeMergerArt() {
 
     for (const ToolbarButton& b : toolbarButtons) {
         const auto s = spec(ButtonKind::Toolbar, b.glyph, b.caption);
-        a.toolbarRect[b.index] = b.rect;
-        a.toolbarTip[b.index] = QString::fromUtf8(b.tip);
         a.toolbarHover[b.index] = art::overlayPicture(a.face, b.rect, s, ButtonState::Hover);
         a.toolbarDisabled[b.index] = art::overlayPicture(a.face, b.rect, s, ButtonState::Disabled);
     }
@@ -131,6 +136,21 @@ MergerArt makeMergerArt() {
     a.feedHover = art::overlayPicture(
         a.face, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"), ButtonState::Hover);
     a.progressFill = art::progressFill(bar.size(), product);
+}
+
+} // namespace
+
+MergerArt makeMergerArt() {
+    MergerArt a;
+    placeParts(a);
+    QList<QPixmap*> pictures = {&a.face,         &a.minHover,   &a.exitHover,   &a.upHover,
+                                &a.upPressed,    &a.upDisabled, &a.downHover,   &a.downPressed,
+                                &a.downDisabled, &a.feedHover,  &a.progressFill};
+    for (int i = 0; i < 7; ++i) {
+        pictures.append(&a.toolbarHover[i]);
+        pictures.append(&a.toolbarDisabled[i]);
+    }
+    art::cachedPictures(QStringLiteral("fusilo-main"), pictures, [&a] { composePictures(a); });
     return a;
 }
 

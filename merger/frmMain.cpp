@@ -81,11 +81,12 @@ frmMain::frmMain(QWidget* parent) : SkinnedWindow(QStringLiteral("bindaro"), par
     m_art = makeMergerArt();
     setBackground(m_art.face);
     placeOffscreen(OffscreenPlacement::Beyond);
+    // Skinned before the controls exist, so each control is styled once.
+    attachSkin();
     m_dialogs.Init(this);
     buildControls();
     QCoreApplication::processEvents();
     imgPB->resize(0, imgPB->height());
-    attachSkin();
     applySettings();
     m_beepAfterMerge = readBeepAfterMerge();
     update();
@@ -319,7 +320,9 @@ void frmMain::buildControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
+    // Starts the merge on the next pass of the event loop, outside the click handler, with
+    // no idle wait before the first step.
+    Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, &frmMain::runTimer1);
 
     m_run.setBusy = [this](bool busy) { setBusy(busy); };

@@ -14,9 +14,7 @@ QRectF area(double left, double top, double width, double height) {
     return QRectF(twips::rect(left, top, width, height));
 }
 
-} // namespace
-
-QPixmap windowBackground(QSize size) {
+QPixmap composeBackground(QSize size) {
     art::FaceOptions options;
     options.titleBarHeight = 0;
     options.logo = false;
@@ -42,7 +40,7 @@ QPixmap windowBackground(QSize size) {
     return art::panelFace(size, kProduct, options);
 }
 
-QPixmap coverPicture(QSize size) {
+QPixmap composeCover(QSize size) {
     art::FaceOptions options;
     options.titleBarHeight = 0;
     options.logo = false;
@@ -65,6 +63,20 @@ QPixmap coverPicture(QSize size) {
                        art::productName(kProduct), kProduct, 18, true);
     };
     return art::panelFace(size, kProduct, options);
+}
+
+} // namespace
+
+QPixmap windowBackground(QSize size) {
+    return art::cachedPicture(
+        QStringLiteral("discora-face-%1x%2").arg(size.width()).arg(size.height()),
+        [size] { return composeBackground(size); });
+}
+
+QPixmap coverPicture(QSize size) {
+    return art::cachedPicture(
+        QStringLiteral("discora-cover-%1x%2").arg(size.width()).arg(size.height()),
+        [size] { return composeCover(size); });
 }
 
 QIcon programWindowIcon() {

@@ -110,8 +110,9 @@ QRect progressRect() {
     return twips::rect(1695, 6525, 5415, 195);
 }
 
-MorphixArt composeMorphixArt() {
-    MorphixArt a;
+namespace {
+
+void composePictures(MorphixArt& a) {
     art::FaceOptions options;
     options.titleBarHeight = 0;
     options.logo = false;
@@ -133,6 +134,19 @@ MorphixArt composeMorphixArt() {
     a.minHover = art::overlayPicture(a.face, minRect(), minSpec, ButtonState::Hover);
     a.exitHover = art::overlayPicture(a.face, exitRect(), exitSpec, ButtonState::Hover);
     a.progressFill = art::progressFill(progressRect().size(), product);
+}
+
+} // namespace
+
+MorphixArt composeMorphixArt() {
+    MorphixArt a;
+    QList<QPixmap*> pictures = {&a.face,     &a.convertHover, &a.convertDisabled,
+                                &a.minHover, &a.exitHover,    &a.progressFill};
+    for (int i = 0; i < 7; ++i) {
+        pictures.append(&a.toolbarHover[i]);
+        pictures.append(&a.toolbarDisabled[i]);
+    }
+    art::cachedPictures(QStringLiteral("morphix-main"), pictures, [&a] { composePictures(a); });
     return a;
 }
 
