@@ -4,21 +4,21 @@
 
 namespace sonvera {
 
-ArtButton::ArtButton(const art::ButtonSpec& spec, QWidget* parent)
-    : QAbstractButton(parent), m_spec(spec) {
+ArtButton::ArtButton(const art::ButtonSpec& look, QWidget* parent)
+    : QAbstractButton(parent), m_spec(look) {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setText(spec.caption);
+    setText(look.caption);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ArtButton::setSpec(const art::ButtonSpec& spec) {
-    m_spec = spec;
-    setText(spec.caption);
+void ArtButton::setSpec(const art::ButtonSpec& look) {
+    m_spec = look;
+    setText(look.caption);
     update();
 }
 
-art::ButtonSpec ArtButton::spec() const {
+art::ButtonSpec ArtButton::look() const {
     return m_spec;
 }
 

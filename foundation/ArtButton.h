@@ -10,10 +10,10 @@ namespace sonvera {
 class ArtButton : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit ArtButton(const art::ButtonSpec& spec, QWidget* parent = nullptr);
+    explicit ArtButton(const art::ButtonSpec& look, QWidget* parent = nullptr);
 
-    void setSpec(const art::ButtonSpec& spec);
-    art::ButtonSpec spec() const;
+    void setSpec(const art::ButtonSpec& look);
+    art::ButtonSpec look() const;
     // The look the button shows now: Disabled, Pressed, Hover or Normal.
     art::ButtonState state() const;
 

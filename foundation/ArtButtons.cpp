@@ -19,12 +19,12 @@ QRectF centredSquare(const QRectF& box, qreal side) {
 }
 
 // Glyph over caption (or the glyph alone), in `colour`; the pressed look sinks by a pixel.
-void paintGlyphAndCaption(QPainter& p, const QRectF& tile, const ButtonSpec& spec,
+void paintGlyphAndCaption(QPainter& p, const QRectF& tile, const ButtonSpec& look,
                           const QColor& glyphColour, const QColor& textColour, qreal sink) {
     const QRectF area = tile.translated(0, sink);
-    if (spec.caption.isEmpty()) {
+    if (look.caption.isEmpty()) {
         const qreal side = std::min(area.width(), area.height()) * 0.56;
-        paintGlyph(p, centredSquare(area, side), spec.glyph, glyphColour);
+        paintGlyph(p, centredSquare(area, side), look.glyph, glyphColour);
         return;
     }
     const qreal textSize = std::clamp<qreal>(area.height() * 0.19, 10, 12);
@@ -32,18 +32,18 @@ void paintGlyphAndCaption(QPainter& p, const QRectF& tile, const ButtonSpec& spe
     const QRectF glyphArea(area.left(), area.top() + 3, area.width(),
                            area.height() - textHeight - 5);
     const qreal side = std::min(glyphArea.width() * 0.5, glyphArea.height() * 0.8);
-    paintGlyph(p, centredSquare(glyphArea, side), spec.glyph, glyphColour);
+    paintGlyph(p, centredSquare(glyphArea, side), look.glyph, glyphColour);
     const QFont f = font(textSize, false);
     p.setFont(f);
     p.setPen(textColour);
     const QRectF textRect(area.left() + 2, area.bottom() - textHeight - 3, area.width() - 4,
                           textHeight);
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter,
-               QFontMetricsF(f).elidedText(spec.caption, Qt::ElideRight, textRect.width()));
+               QFontMetricsF(f).elidedText(look.caption, Qt::ElideRight, textRect.width()));
 }
 
-void paintToolbar(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
-    const Palette& pal = palette(spec.product);
+void paintToolbar(QPainter& p, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
+    const Palette& pal = palette(look.product);
     const QRectF tile = rect.adjusted(3, 3, -3, -4);
     const qreal r = panelRadius;
     switch (state) {
@@ -56,7 +56,7 @@ void paintToolbar(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
         p.setBrush(g);
         p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
         const bool off = state == ButtonState::Disabled;
-        paintGlyphAndCaption(p, tile, spec, off ? withAlpha(pal.textDim, 110) : pal.text,
+        paintGlyphAndCaption(p, tile, look, off ? withAlpha(pal.textDim, 110) : pal.text,
                              off ? withAlpha(pal.textDim, 110) : pal.textDim, 0);
         break;
     }
@@ -69,7 +69,7 @@ void paintToolbar(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
         p.setBrush(g);
         p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
         detail::gloss(p, tile.adjusted(1, 1, -1, -1), r - 1, 55);
-        paintGlyphAndCaption(p, tile, spec, Qt::white, Qt::white, 0);
+        paintGlyphAndCaption(p, tile, look, Qt::white, Qt::white, 0);
         break;
     }
     case ButtonState::Pressed: {
@@ -79,14 +79,14 @@ void paintToolbar(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
         p.setPen(QPen(pal.accent, 1));
         p.setBrush(g);
         p.drawRoundedRect(tile.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-        paintGlyphAndCaption(p, tile, spec, pal.accentLight, pal.text, 1);
+        paintGlyphAndCaption(p, tile, look, pal.accentLight, pal.text, 1);
         break;
     }
     }
 }
 
-void paintControl(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
-    const Palette& pal = palette(spec.product);
+void paintControl(QPainter& p, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
+    const Palette& pal = palette(look.product);
     const qreal side = std::min(rect.width(), rect.height()) - 6;
     const QRectF disc = centredSquare(rect.adjusted(0, -0.5, 0, -0.5), side);
     const qreal r = side / 2;
@@ -138,17 +138,17 @@ void paintControl(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
     }
     const qreal g2 = side * 0.5;
     QRectF box = centredSquare(disc, g2).translated(0, sink);
-    if (spec.glyph == Glyph::Play) {
+    if (look.glyph == Glyph::Play) {
         box.translate(side * 0.03, 0); // optical centre of the triangle
     }
     if (state != ButtonState::Pressed) {
-        paintGlyph(p, box.translated(0, 1), spec.glyph, QColor(0, 0, 0, 80));
+        paintGlyph(p, box.translated(0, 1), look.glyph, QColor(0, 0, 0, 80));
     }
-    paintGlyph(p, box, spec.glyph, glyph);
+    paintGlyph(p, box, look.glyph, glyph);
 }
 
-void paintAction(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
-    const Palette& pal = palette(spec.product);
+void paintAction(QPainter& p, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
+    const Palette& pal = palette(look.product);
     const QRectF pill = rect.adjusted(5, 4, -5, -6);
     const qreal r = std::min<qreal>(pill.height() / 2, panelRadius * 1.6);
     QColor top = pal.accentLight, mid = pal.accent, bottom = pal.accentDark;
@@ -191,9 +191,9 @@ void paintAction(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Button
     const QRectF area = pill.translated(0, sink);
     const qreal textSize = std::clamp<qreal>(pill.height() * 0.3, 12, 20);
     const QFont f = font(textSize, true);
-    const qreal glyphSide = spec.glyph == Glyph::None ? 0 : textSize * 1.6;
+    const qreal glyphSide = look.glyph == Glyph::None ? 0 : textSize * 1.6;
     const qreal textWidth =
-        spec.caption.isEmpty() ? 0 : QFontMetricsF(f).horizontalAdvance(spec.caption);
+        look.caption.isEmpty() ? 0 : QFontMetricsF(f).horizontalAdvance(look.caption);
     const qreal gap = glyphSide > 0 && textWidth > 0 ? textSize * 0.55 : 0;
     const qreal total = std::min(glyphSide + gap + textWidth, area.width() - 2 * r);
     qreal x = area.center().x() - total / 2;
@@ -201,9 +201,9 @@ void paintAction(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Button
     if (glyphSide > 0) {
         const QRectF box(x, area.center().y() - glyphSide / 2, glyphSide, glyphSide);
         if (shadowed) {
-            paintGlyph(p, box.translated(0, 1), spec.glyph, QColor(0, 0, 0, 70));
+            paintGlyph(p, box.translated(0, 1), look.glyph, QColor(0, 0, 0, 70));
         }
-        paintGlyph(p, box, spec.glyph, text);
+        paintGlyph(p, box, look.glyph, text);
         x += glyphSide + gap;
     }
     if (textWidth > 0) {
@@ -211,19 +211,19 @@ void paintAction(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Button
         const QRectF textRect(x, area.top(), area.right() - x - r / 2, area.height());
         if (shadowed) {
             p.setPen(QColor(0, 0, 0, 80));
-            p.drawText(textRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, spec.caption);
+            p.drawText(textRect.translated(0, 1), Qt::AlignLeft | Qt::AlignVCenter, look.caption);
         }
         p.setPen(text);
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, spec.caption);
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, look.caption);
     }
 }
 
-void paintCaption(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
-    const Palette& pal = palette(spec.product);
+void paintCaption(QPainter& p, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
+    const Palette& pal = palette(look.product);
     const qreal side = std::min(rect.width(), rect.height()) - 2;
     const QRectF tile = centredSquare(rect, side);
     const qreal r = std::min<qreal>(controlRadius, side / 3);
-    const bool isExit = spec.glyph == Glyph::Exit;
+    const bool isExit = look.glyph == Glyph::Exit;
     QColor glyph = pal.textDim;
     switch (state) {
     case ButtonState::Normal:
@@ -248,11 +248,11 @@ void paintCaption(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
         break;
     }
     }
-    paintGlyph(p, centredSquare(tile, side * 0.62), spec.glyph, glyph);
+    paintGlyph(p, centredSquare(tile, side * 0.62), look.glyph, glyph);
 }
 
-void paintMenuTab(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
-    const Palette& pal = palette(spec.product);
+void paintMenuTab(QPainter& p, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
+    const Palette& pal = palette(look.product);
     const QRectF tile = rect.adjusted(1, 2, -1, -2);
     QColor text = pal.textDim;
     if (state == ButtonState::Hover || state == ButtonState::Pressed) {
@@ -269,12 +269,12 @@ void paintMenuTab(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
     const QFont f = font(std::clamp<qreal>(tile.height() * 0.46, 11, 13), false);
     p.setFont(f);
     p.setPen(text);
-    QString caption = spec.caption;
-    if (spec.glyph != Glyph::None) {
+    QString caption = look.caption;
+    if (look.glyph != Glyph::None) {
         const qreal side = f.pixelSize() * 1.2;
         const qreal w = side + 5 + QFontMetricsF(f).horizontalAdvance(caption);
         const qreal x = tile.center().x() - w / 2;
-        paintGlyph(p, QRectF(x, tile.center().y() - side / 2, side, side), spec.glyph, text);
+        paintGlyph(p, QRectF(x, tile.center().y() - side / 2, side, side), look.glyph, text);
         p.drawText(QRectF(x + side + 5, tile.top(), w, tile.height()),
                    Qt::AlignLeft | Qt::AlignVCenter, caption);
     } else {
@@ -282,8 +282,8 @@ void paintMenuTab(QPainter& p, const QRectF& rect, const ButtonSpec& spec, Butto
     }
 }
 
-void paintLink(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
-    const Palette& pal = palette(spec.product);
+void paintLink(QPainter& p, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
+    const Palette& pal = palette(look.product);
     QColor colour = pal.accentLight;
     if (state == ButtonState::Hover) {
         colour = mix(pal.accentLight, Qt::white, 0.4);
@@ -297,53 +297,53 @@ void paintLink(QPainter& p, const QRectF& rect, const ButtonSpec& spec, ButtonSt
     p.setFont(f);
     p.setPen(colour);
     qreal x = rect.left();
-    if (spec.glyph != Glyph::None) {
+    if (look.glyph != Glyph::None) {
         const qreal side = f.pixelSize() * 1.15;
-        paintGlyph(p, QRectF(x, rect.center().y() - side / 2, side, side), spec.glyph, colour);
+        paintGlyph(p, QRectF(x, rect.center().y() - side / 2, side, side), look.glyph, colour);
         x += side + 5;
     }
     p.drawText(QRectF(x, rect.top(), rect.right() - x, rect.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, spec.caption);
+               Qt::AlignLeft | Qt::AlignVCenter, look.caption);
 }
 
 } // namespace
 
-void paintButton(QPainter& painter, const QRectF& rect, const ButtonSpec& spec, ButtonState state) {
+void paintButton(QPainter& painter, const QRectF& rect, const ButtonSpec& look, ButtonState state) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    switch (spec.kind) {
+    switch (look.kind) {
     case ButtonKind::Toolbar:
-        paintToolbar(painter, rect, spec, state);
+        paintToolbar(painter, rect, look, state);
         break;
     case ButtonKind::Control:
-        paintControl(painter, rect, spec, state);
+        paintControl(painter, rect, look, state);
         break;
     case ButtonKind::Action:
-        paintAction(painter, rect, spec, state);
+        paintAction(painter, rect, look, state);
         break;
     case ButtonKind::Caption:
-        paintCaption(painter, rect, spec, state);
+        paintCaption(painter, rect, look, state);
         break;
     case ButtonKind::MenuTab:
-        paintMenuTab(painter, rect, spec, state);
+        paintMenuTab(painter, rect, look, state);
         break;
     case ButtonKind::Link:
-        paintLink(painter, rect, spec, state);
+        paintLink(painter, rect, look, state);
         break;
     }
     painter.restore();
 }
 
-QPixmap buttonPicture(const ButtonSpec& spec, QSize size, ButtonState state) {
+QPixmap buttonPicture(const ButtonSpec& look, QSize size, ButtonState state) {
     QImage image = detail::canvasImage(size);
     QPainter painter(&image);
-    paintButton(painter, QRectF(QPointF(0, 0), QSizeF(size)), spec, state);
+    paintButton(painter, QRectF(QPointF(0, 0), QSizeF(size)), look, state);
     painter.end();
     return QPixmap::fromImage(image);
 }
 
-QPixmap overlayPicture(const QPixmap& face, const QRect& rect, const ButtonSpec& spec,
+QPixmap overlayPicture(const QPixmap& face, const QRect& rect, const ButtonSpec& look,
                        ButtonState state) {
     QImage image = detail::canvasImage(rect.size());
     QPainter painter(&image);
@@ -353,7 +353,7 @@ QPixmap overlayPicture(const QPixmap& face, const QRect& rect, const ButtonSpec&
     const QRectF source(rect.left() * ratio, rect.top() * ratio, rect.width() * ratio,
                         rect.height() * ratio);
     painter.drawPixmap(QRectF(QPointF(0, 0), QSizeF(rect.size())), face, source);
-    paintButton(painter, QRectF(QPointF(0, 0), QSizeF(rect.size())), spec, state);
+    paintButton(painter, QRectF(QPointF(0, 0), QSizeF(rect.size())), look, state);
     painter.end();
     return QPixmap::fromImage(image);
 }

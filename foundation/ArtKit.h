@@ -190,13 +190,13 @@ struct ButtonSpec {
 };
 
 // Paints a button of any kind into `rect` in the given state.
-void paintButton(QPainter& painter, const QRectF& rect, const ButtonSpec& spec, ButtonState state);
+void paintButton(QPainter& painter, const QRectF& rect, const ButtonSpec& look, ButtonState state);
 // The button alone on a transparent picture of `size`.
-QPixmap buttonPicture(const ButtonSpec& spec, QSize size, ButtonState state);
+QPixmap buttonPicture(const ButtonSpec& look, QSize size, ButtonState state);
 // An overlay picture for a HoverImage laid over `rect` of `face`: the face's own pixels there
 // with the button painted over them in `state`, so the overlay replaces the drawn button
 // exactly (no double edges). `rect` is in the face's logical pixels.
-QPixmap overlayPicture(const QPixmap& face, const QRect& rect, const ButtonSpec& spec,
+QPixmap overlayPicture(const QPixmap& face, const QRect& rect, const ButtonSpec& look,
                        ButtonState state);
 
 // ---- Progress and markers -----------------------------------------------------------------

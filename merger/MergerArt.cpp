@@ -33,7 +33,7 @@ const std::array<ToolbarButton, 6> toolbarButtons{{
     {4, twips::rect(5620, 1695, 900, 900), Glyph::Exit, "Exit", "Exit"},
 }};
 
-art::ButtonSpec spec(ButtonKind kind, Glyph glyph, const QString& caption = {}) {
+art::ButtonSpec look(ButtonKind kind, Glyph glyph, const QString& caption = {}) {
     return art::ButtonSpec{kind, glyph, caption, product};
 }
 
@@ -84,7 +84,7 @@ void composePictures(MergerArt& a) {
                        QStringLiteral("Hint"), product, 10, true, true, Qt::AlignCenter);
         art::paintInset(p, readout, product, art::controlRadius);
         for (const ToolbarButton& b : toolbarButtons) {
-            art::paintButton(p, b.rect, spec(ButtonKind::Toolbar, b.glyph, b.caption),
+            art::paintButton(p, b.rect, look(ButtonKind::Toolbar, b.glyph, b.caption),
                              ButtonState::Normal);
         }
         art::paintText(p, QRectF(list.left(), list.top() - 18, 200, 16),
@@ -102,29 +102,29 @@ void composePictures(MergerArt& a) {
                        QStringLiteral("Output folder"), product, 11, true, true);
         p.drawPixmap(bar.topLeft(), art::progressTrack(bar.size(), product));
         // The move buttons are small tiles, so they read as buttons beside the progress bar.
-        art::paintButton(p, a.upRect, spec(ButtonKind::Toolbar, Glyph::Up), ButtonState::Normal);
-        art::paintButton(p, a.downRect, spec(ButtonKind::Toolbar, Glyph::Down),
+        art::paintButton(p, a.upRect, look(ButtonKind::Toolbar, Glyph::Up), ButtonState::Normal);
+        art::paintButton(p, a.downRect, look(ButtonKind::Toolbar, Glyph::Down),
                          ButtonState::Normal);
-        art::paintButton(p, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"),
+        art::paintButton(p, a.feedRect, look(ButtonKind::Link, Glyph::Mail, "Email Us"),
                          ButtonState::Normal);
-        art::paintButton(p, a.minRect, spec(ButtonKind::Caption, Glyph::Minimise),
+        art::paintButton(p, a.minRect, look(ButtonKind::Caption, Glyph::Minimise),
                          ButtonState::Normal);
-        art::paintButton(p, a.exitRect, spec(ButtonKind::Caption, Glyph::Exit),
+        art::paintButton(p, a.exitRect, look(ButtonKind::Caption, Glyph::Exit),
                          ButtonState::Normal);
     };
     a.face = art::windowFace(QSize(twips::px(layout::windowWidth), twips::px(layout::windowHeight)),
                              product, face);
 
     for (const ToolbarButton& b : toolbarButtons) {
-        const auto s = spec(ButtonKind::Toolbar, b.glyph, b.caption);
+        const auto s = look(ButtonKind::Toolbar, b.glyph, b.caption);
         a.toolbarHover[b.index] = art::overlayPicture(a.face, b.rect, s, ButtonState::Hover);
         a.toolbarDisabled[b.index] = art::overlayPicture(a.face, b.rect, s, ButtonState::Disabled);
     }
-    const auto caption = [](Glyph g) { return spec(ButtonKind::Caption, g); };
+    const auto caption = [](Glyph g) { return look(ButtonKind::Caption, g); };
     a.minHover =
         art::overlayPicture(a.face, a.minRect, caption(Glyph::Minimise), ButtonState::Hover);
     a.exitHover = art::overlayPicture(a.face, a.exitRect, caption(Glyph::Exit), ButtonState::Hover);
-    const auto move = [](Glyph g) { return spec(ButtonKind::Toolbar, g); };
+    const auto move = [](Glyph g) { return look(ButtonKind::Toolbar, g); };
     a.upHover = art::overlayPicture(a.face, a.upRect, move(Glyph::Up), ButtonState::Hover);
     a.upPressed = art::overlayPicture(a.face, a.upRect, move(Glyph::Up), ButtonState::Pressed);
     a.upDisabled = art::overlayPicture(a.face, a.upRect, move(Glyph::Up), ButtonState::Disabled);
@@ -134,7 +134,7 @@ void composePictures(MergerArt& a) {
     a.downDisabled =
         art::overlayPicture(a.face, a.downRect, move(Glyph::Down), ButtonState::Disabled);
     a.feedHover = art::overlayPicture(
-        a.face, a.feedRect, spec(ButtonKind::Link, Glyph::Mail, "Email Us"), ButtonState::Hover);
+        a.face, a.feedRect, look(ButtonKind::Link, Glyph::Mail, "Email Us"), ButtonState::Hover);
     a.progressFill = art::progressFill(bar.size(), product);
 }
 

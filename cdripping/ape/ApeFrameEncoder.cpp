@@ -61,11 +61,11 @@ void FrameEncoder::encodeChannels(std::vector<int32_t>& first, std::vector<int32
     }
 
     // The NN filters: the reader runs them first to last, so they are undone last to first.
-    const std::vector<FilterSpec> specs = filtersForLevel(m_level);
+    const std::vector<FilterSpec> filterSpecs = filtersForLevel(m_level);
     for (auto* channel : {&first, second}) {
         if (!channel)
             continue;
-        for (auto it = specs.rbegin(); it != specs.rend(); ++it) {
+        for (auto it = filterSpecs.rbegin(); it != filterSpecs.rend(); ++it) {
             auto filter = std::make_unique<NNFilter>(it->order, it->shift);
             for (int32_t& v : *channel)
                 v = filter->encode(v);
