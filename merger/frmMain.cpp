@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "FileListView.h"
+
 #include "ArtKit.h"
 #include "FileSearch.h"
 #include "HoverImage.h"
@@ -97,18 +99,7 @@ frmMain::~frmMain() = default;
 
 void frmMain::buildControls() {
     LV = new QTreeView(this);
-    LV->setObjectName(QStringLiteral("LV"));
-    LV->setModel(&m_list);
-    LV->setRootIsDecorated(false);
-    LV->setUniformRowHeights(true);
-    LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LV->setGeometry(twipsRect(420, 3095, 4785, 2560));
-    LV->header()->setStretchLastSection(false);
-    LV->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    LV->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    LV->header()->resizeSection(1, 64);
+    sonvera::setUpFileList(LV, &m_list, twipsRect(420, 3095, 4785, 2560), 64);
     LV->setAcceptDrops(true);
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "FileListView.h"
+
 #include "Dialogs.h"
 #include "DropTargets.h"
 #include "HoverImage.h"
@@ -108,17 +110,7 @@ void frmMain::buildControls() {
     using twips::rect;
 
     LV = new JobListView(this);
-    LV->setObjectName(QStringLiteral("LV"));
-    LV->setModel(&m_jobs);
-    LV->setRootIsDecorated(false);
-    LV->setUniformRowHeights(true);
-    LV->setSelectionMode(QAbstractItemView::SingleSelection);
-    LV->setSelectionBehavior(QAbstractItemView::SelectRows);
-    LV->setGeometry(rect(255, 2220, 6825, 4110));
-    LV->header()->setStretchLastSection(false);
-    LV->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    LV->header()->setSectionResizeMode(1, QHeaderView::Fixed);
-    LV->header()->resizeSection(1, 70);
+    setUpFileList(LV, &m_jobs, rect(255, 2220, 6825, 4110), 70);
     connect(LV, &JobListView::filesDropped, this, [this](const QStringList& paths) {
         addPaths(paths);
         if (!m_jobs.isEmpty()) {
