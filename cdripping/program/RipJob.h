@@ -10,6 +10,7 @@
 #include "IDSPCallback.h"
 #include "PCMPreparator.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -55,6 +56,7 @@ public:
 private:
     bool ripTrack(int row, const QString& fileName, QString* reason);
     void pump() const;
+    mutable QElapsedTimer m_sincePump; // window events run at most every few milliseconds
 };
 
 } // namespace sonvera::discora
