@@ -10,10 +10,6 @@
 
 namespace sonvera::discora {
 
-namespace {
-constexpr qint64 kPumpIntervalMs = 10;
-} // namespace
-
 QString RipJob::partName(const QString& finalName) {
     const QFileInfo info(finalName);
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
@@ -22,14 +18,8 @@ QString RipJob::partName(const QString& finalName) {
 void RipJob::pump() const {
     if (pumpEvents) {
         pumpEvents();
-        return;
-    }
-    // A block takes well under a millisecond to read from an image; letting the window run
-    // after every one would cost more than the reading. Clicks and repaints are still served
-    // many times a second.
-    if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kPumpIntervalMs) {
+    } else {
         QCoreApplication::processEvents();
-        m_sincePump.start();
     }
 }
 

@@ -10,7 +10,6 @@
 #include "IDSPCallback.h"
 #include "PCMPreparator.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -56,7 +55,6 @@ public:
 private:
     bool ripTrack(int row, const QString& fileName, QString* reason);
     void pump() const;
-    mutable QElapsedTimer m_sincePump; // window events run at most every few milliseconds
 };
 
 } // namespace sonvera::discora
