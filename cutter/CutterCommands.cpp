@@ -1,6 +1,7 @@
 #include "CutterCommands.h"
 
 #include "CommandLine.h"
+#include "EncoderChoices.h"
 #include "InstallPaths.h"
 #include "ScratchRoot.h"
 
@@ -24,18 +25,13 @@ QString entry(const QStringList& list, int index) {
 } // namespace
 
 const QStringList& bitrateEntries() {
-    static const QStringList l{"32",  "48",  "56",  "64",  "80",  "96",
-                               "112", "128", "192", "224", "256", "320"};
-    return l;
+    return sonvera::bitRateChoices();
 }
 const QStringList& rateEntries() {
-    static const QStringList l{"48000", "44100", "32000", "24000",
-                               "22050", "16000", "12050", "8000"};
-    return l;
+    return sonvera::sampleRateChoices();
 }
 const QStringList& channelEntries() {
-    static const QStringList l{"Mono", "Stereo"};
-    return l;
+    return sonvera::channelChoices();
 }
 
 QString scratchSoundPath() {

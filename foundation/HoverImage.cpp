@@ -91,4 +91,14 @@ void HoverImage::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+QLabel* pictureUnder(QWidget* overlay, const QPixmap& picture) {
+    auto* label = new QLabel(overlay->parentWidget());
+    label->setPixmap(picture);
+    label->setGeometry(overlay->geometry());
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->stackUnder(overlay);
+    label->hide();
+    return label;
+}
+
 } // namespace sonvera

@@ -50,4 +50,8 @@ private:
     bool m_autoHover = true;
 };
 
+// A plain picture laid exactly under an overlay (hidden until shown), for showing a button
+// drawn on the face in another state, such as greyed while the window is busy.
+QLabel* pictureUnder(QWidget* overlay, const QPixmap& picture);
+
 } // namespace sonvera

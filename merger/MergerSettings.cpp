@@ -1,5 +1,6 @@
 #include "MergerSettings.h"
 
+#include "EncoderChoices.h"
 #include "InstallPaths.h"
 
 #include <QFile>
@@ -11,20 +12,13 @@
 namespace fusilo {
 
 const QStringList& bitRateItems() {
-    static const QStringList items{"32",  "48",  "56",  "64",  "80",  "96",
-                                   "112", "128", "192", "224", "256", "320"};
-    return items;
+    return sonvera::bitRateChoices();
 }
-
 const QStringList& rateItems() {
-    static const QStringList items{"48000", "44100", "32000", "24000",
-                                   "22050", "16000", "12050", "8000"};
-    return items;
+    return sonvera::sampleRateChoices();
 }
-
 const QStringList& channelItems() {
-    static const QStringList items{"Mono", "Stereo"};
-    return items;
+    return sonvera::channelChoices();
 }
 
 QString settingsFile() {

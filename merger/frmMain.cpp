@@ -248,15 +248,7 @@ void frmMain::buildControls() {
     // The greyed pictures of the buttons drawn on the face, shown under their overlays while
     // a merge runs. They are plain pictures, not the disabled overlays themselves, because a
     // disabled picture control would grey the face around the button as well.
-    const auto shade = [this](QWidget* over, const QPixmap& picture) {
-        auto* label = new QLabel(this);
-        label->setPixmap(picture);
-        label->setGeometry(over->geometry());
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->stackUnder(over);
-        label->hide();
-        return label;
-    };
+    const auto shade = &sonvera::pictureUnder;
     for (int i = 0; i < 7; ++i) {
         if (!m_art.toolbarRect[i].isNull()) {
             m_toolbarShade[i] = shade(imgToolbar[i], m_art.toolbarDisabled[i]);

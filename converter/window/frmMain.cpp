@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "EncoderChoices.h"
 #include "FileListView.h"
 
 #include "Dialogs.h"
@@ -136,14 +137,12 @@ void frmMain::buildControls() {
     cmbOF =
         comboBox(this, "cmbOF", {"MP3", "WMA", "OGG", "WAV", "FLAC", "AC3", "AAC", "AMR", "MPG"},
                  QStringLiteral("Output Format"), rect(7320, 2700, 3105, 330));
-    cmbBR = comboBox(this, "cmbBR",
-                     {"32", "48", "56", "64", "80", "96", "112", "128", "192", "224", "256", "320"},
-                     QStringLiteral("Audio Bitrate"), rect(7320, 3390, 1395, 330));
-    cmbR = comboBox(this, "cmbR",
-                    {"48000", "44100", "32000", "24000", "22050", "16000", "12050", "8000"},
-                    QStringLiteral("Audio Rate"), rect(9090, 3390, 1335, 330));
+    cmbBR = comboBox(this, "cmbBR", sonvera::bitRateChoices(), QStringLiteral("Audio Bitrate"),
+                     rect(7320, 3390, 1395, 330));
+    cmbR = comboBox(this, "cmbR", sonvera::sampleRateChoices(), QStringLiteral("Audio Rate"),
+                    rect(9090, 3390, 1335, 330));
     cmbChannel =
-        comboBox(this, "cmbChannel", {"Mono", "Stereo"},
+        comboBox(this, "cmbChannel", sonvera::channelChoices(),
                  QStringLiteral("MP3 Audio Channel(Stereo or Mono)"), rect(7320, 4050, 3105, 330));
 
     txtPath = new QLineEdit(this);
@@ -224,15 +223,7 @@ void frmMain::buildControls() {
     connect(imgToolbar[3], &HoverImage::clicked, this, &frmMain::help);
     connect(imgToolbar[4], &HoverImage::clicked, this, &frmMain::exitCommand);
 
-    const auto shade = [this](HoverImage* over, const QPixmap& picture) {
-        auto* label = new QLabel(this);
-        label->setPixmap(picture);
-        label->setGeometry(over->geometry());
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->stackUnder(over);
-        label->hide();
-        return label;
-    };
+    const auto shade = &pictureUnder;
     for (int i = 0; i < 7; ++i) {
         m_toolbarShade[i] = shade(imgToolbar[i], m_art.toolbarDisabled[i]);
     }
