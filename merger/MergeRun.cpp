@@ -7,6 +7,7 @@
 #include "ProcessList.h"
 #include "ProgressReaders.h"
 #include "ScratchRoot.h"
+#include "WavAppend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <cmath>
 
 namespace fusilo {
 
@@ -71,9 +73,41 @@ ToolOutcome MergeRun::runTool(const QString& commandLine) {
             outcome.lastErrorLine = m_dos->lastErrorLine();
         }
     }
+    if (!outcome.lastErrorLine.trimmed().isEmpty()) {
+        outcome.lastErrorLine = QStringLiteral("sox: ") + outcome.lastErrorLine.trimmed();
+    }
     // The suite's shared scratch MP3 is cleared after every tool run.
     QFile::remove(sharedScratchMp3());
     return outcome;
+}
+
+ToolOutcome MergeRun::joinParts(int n) {
+    // Parts of the same sample layout are joined by appending the new part to the running
+    // result, which then takes the next result's name; sox joins any other pair.
+    const auto showShare = [this](double done) {
+        m_bar = std::min(fullBarTwips, double(sonvera::roundHalfEven(done * fullBarTwips)));
+        m_label = m_status + QStringLiteral(" - ") +
+                  sonvera::plainDecimal(std::round(done * 10000) / 100) + u'%';
+        emit progressChanged(m_bar, m_label);
+        QCoreApplication::processEvents();
+        return !m_abandoned;
+    };
+    switch (appendWav(resultPart(n), inputPart(n + 1), showShare)) {
+    case AppendOutcome::Appended:
+        QFile::remove(resultPart(n + 1));
+        if (QFile::rename(resultPart(n), resultPart(n + 1))) {
+            return {true, {}};
+        }
+        return {false,
+                QStringLiteral("The joined part could not be renamed in the scratch folder.")};
+    case AppendOutcome::Failed:
+        return {false, m_abandoned ? QString()
+                                   : QStringLiteral("The joined part could not be written in the "
+                                                    "scratch folder; the disk may be full.")};
+    case AppendOutcome::NeedsTool:
+        break;
+    }
+    return runTool(intermediateJoin(n));
 }
 
 void MergeRun::abandon() {
@@ -158,7 +192,7 @@ MergeResult MergeRun::fail(const QString& what, const QString& errorLine) {
     setLabel(QStringLiteral("Failed."));
     QString text = what;
     if (!errorLine.trimmed().isEmpty()) {
-        text += QStringLiteral("\n\nsox: ") + errorLine.trimmed();
+        text += QStringLiteral("\n\n") + errorLine.trimmed();
     }
     sonvera::showMessage(text, sonvera::MessageIcon::Critical);
     return MergeResult::Failed;
@@ -226,13 +260,13 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         m_status = QStringLiteral("Merging");
         setLabel(m_status);
         const bool last = m_list.fileCount() == 1;
-        const QString command = last ? finalJoin(n, options.encode) : intermediateJoin(n);
+        const QString command = last ? finalJoin(n, options.encode) : QString();
         const QString joined = last ? mergedFile() : resultPart(n + 1);
         outputBase = folderText + sonvera::BaseNameOfPath(input);
         m_taken << input;
         m_list.removeHeadFile();
         m_scratch << joined;
-        outcome = runTool(command);
+        outcome = last ? runTool(command) : joinParts(n);
         if (m_abandoned) {
             return endAbandoned();
         }

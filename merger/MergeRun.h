@@ -78,6 +78,7 @@ signals:
 
 private:
     ToolOutcome runTool(const QString& commandLine);
+    ToolOutcome joinParts(int n);
     void setLabel(const QString& label);
     void setBar(double twips);
     MergeResult fail(const QString& what, const QString& errorLine);

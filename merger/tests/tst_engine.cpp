@@ -7,11 +7,14 @@
 #include "MergeRun.h"
 #include "MergerSettings.h"
 #include "TestSupport.h"
+#include "WavAppend.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtEndian>
 
 using namespace fusilo;
 using sonvera::quoteArgument;
@@ -96,6 +99,39 @@ struct Harness {
     }
 };
 
+// A WAV file's bytes: a format chunk (`tag` 1 is PCM), the data chunk (padded when odd) and
+// any chunks that follow it.
+QByteArray wavBytes(int channels, int bits, const QByteArray& data, const QByteArray& after = {},
+                    quint16 tag = 1) {
+    const auto le16 = [](quint16 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&v), 2);
+    };
+    const auto le32 = [](quint32 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&v), 4);
+    };
+    const quint16 align = quint16(channels * bits / 8);
+    QByteArray body = "WAVEfmt " + le32(16) + le16(tag) + le16(quint16(channels)) + le32(44100) +
+                      le32(44100u * align) + le16(align) + le16(quint16(bits));
+    body += "data" + le32(quint32(data.size())) + data;
+    if (data.size() % 2) {
+        body += '\0';
+    }
+    body += after;
+    return "RIFF" + le32(quint32(body.size())) + body;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class EngineTest : public QObject {
@@ -112,6 +148,9 @@ private slots:
     void failedStepIsReported();
     void failedCopyIsReported();
     void leavingDuringARunStopsAtOnce();
+    void appendJoinsOnlyTheSameLayout_data();
+    void appendJoinsOnlyTheSameLayout();
+    void realRunAppendsLikePartsAndLetsSoxJoinTheRest();
 
     void acceptedTypesByEndOfPath_data();
     void acceptedTypesByEndOfPath();
@@ -348,6 +387,110 @@ void EngineTest::leavingDuringARunStopsAtOnce() {
     h.list.add("/a/one.wav");
     QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
     QVERIFY2(h.scratchLeft().isEmpty(), qPrintable(h.scratchLeft().join(',')));
+}
+
+void EngineTest::appendJoinsOnlyTheSameLayout_data() {
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArray>("part");
+    QTest::addColumn<bool>("stop"); // the run is left while the part is appended
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("joined"); // the result afterwards when appended
+    const QByteArray a("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    const QByteArray b("\x11\x12\x13\x14", 4);
+    const QByteArray c24("\x21\x22\x23\x24\x25\x26", 6);
+    const int appended = int(AppendOutcome::Appended);
+    const int tool = int(AppendOutcome::NeedsTool);
+    const int failed = int(AppendOutcome::Failed);
+    const QByteArray list = QByteArray("LIST") + QByteArray("\x04\0\0\0INFO", 8);
+    QTest::newRow("same layout") << wavBytes(2, 16, a) << wavBytes(2, 16, b) << false << appended
+                                 << wavBytes(2, 16, a + b);
+    QTest::newRow("empty result") << wavBytes(2, 16, {}) << wavBytes(2, 16, b) << false << appended
+                                  << wavBytes(2, 16, b);
+    QTest::newRow("other bit depth")
+        << wavBytes(2, 16, a) << wavBytes(2, 24, c24) << false << tool << QByteArray();
+    QTest::newRow("other channel count")
+        << wavBytes(2, 16, a) << wavBytes(1, 16, b) << false << tool << QByteArray();
+    QTest::newRow("a chunk after the sound")
+        << wavBytes(2, 16, a, list) << wavBytes(2, 16, b) << false << tool << QByteArray();
+    QTest::newRow("odd 8-bit sound")
+        << wavBytes(1, 8, "abc") << wavBytes(1, 8, "d") << false << tool << QByteArray();
+    QTest::newRow("compressed sound")
+        << wavBytes(2, 16, a, {}, 2) << wavBytes(2, 16, b, {}, 2) << false << tool << QByteArray();
+    QTest::newRow("part is not a WAV")
+        << wavBytes(2, 16, a) << QByteArray("part") << false << tool << QByteArray();
+    QTest::newRow("cut short") << wavBytes(2, 16, a).chopped(2) << wavBytes(2, 16, b) << false
+                               << tool << QByteArray();
+    QTest::newRow("left half-way")
+        << wavBytes(2, 16, a) << wavBytes(2, 16, b) << true << failed << QByteArray();
+}
+
+void EngineTest::appendJoinsOnlyTheSameLayout() {
+    QFETCH(QByteArray, result);
+    QFETCH(QByteArray, part);
+    QFETCH(bool, stop);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, joined);
+    sonvera::test::TestInstall install;
+    const QString r = install.path("r0001.wav");
+    const QString p = install.path("0002.wav");
+    QVERIFY(writeAll(r, result));
+    QVERIFY(writeAll(p, part));
+    const auto got = appendWav(r, p, [&](double) { return !stop; });
+    QCOMPARE(int(got), outcome);
+    // A file that is not appended to stays as it was, byte for byte; the part never changes.
+    QCOMPARE(readAll(r), outcome == int(AppendOutcome::Appended) ? joined : result);
+    QCOMPARE(readAll(p), part);
+}
+
+void EngineTest::realRunAppendsLikePartsAndLetsSoxJoinTheRest() {
+    // Parts sox wrote in the same layout are appended; the 24-bit part is joined by sox.
+    namespace t = sonvera::test;
+    Harness h;
+    const QStringList files{h.install.path("a.wav"), h.install.path("b.ogg"),
+                            h.install.path("c.flac"), h.install.path("d.mp3")};
+    QVERIFY(t::makeTone(files[0], 1.0, 44100, 2));
+    QVERIFY(t::makeTone(files[1], 1.5, 22050, 1, {}, 550));
+    QVERIFY(t::makeTone(files[2], 1.0, 48000, 2, {"-sample_fmt", "s32"}, 660));
+    QVERIFY(t::makeTone(files[3], 2.0, 44100, 2, {}, 770));
+    QByteArray firstTwo;
+    QStringList commands;
+    h.run.setToolRunner([&](const QString& cmd) {
+        if (commands.size() == 3) { // the second part is in: the first join was an append
+            firstTwo = t::decodePcm16(h.tmp("r0002.wav"));
+        }
+        commands << cmd;
+        const QStringList words = sonvera::splitCommandLine(cmd);
+        QProcess sox;
+        sox.setProcessChannelMode(QProcess::MergedChannels);
+        sox.start(words.first(), words.mid(1));
+        const bool ended = sox.waitForFinished(60000);
+        return ToolOutcome{ended && sox.exitCode() == 0, QString::fromUtf8(sox.readAll())};
+    });
+    for (const QString& f : files) {
+        h.list.add(f);
+    }
+    const QString out = h.install.path("Out");
+    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    const QStringList expected{
+        sox() + q(files[0]) + " -r 44100 -c 2 " + q(h.tmp("r0001.wav")),
+        sox() + q(files[1]) + " -r 44100 -c 2 " + q(h.tmp("0002.wav")),
+        sox() + q(files[2]) + " -r 44100 -c 2 " + q(h.tmp("0003.wav")),
+        sox() + q(h.tmp("r0002.wav")) + " " + q(h.tmp("0003.wav")) + " " + q(h.tmp("r0003.wav")),
+        sox() + q(files[3]) + " -r 44100 -c 2 " + q(h.tmp("0004.wav")),
+        sox() + q(h.tmp("r0003.wav")) + " " + q(h.tmp("0004.wav")) + " -r 44100 -C 128 -c 2 " +
+            q(h.tmp("merged.mp3")),
+    };
+    QCOMPARE(commands, expected);
+    const QByteArray one = t::decodePcm16(files[0]);
+    const QByteArray two = t::decodePcm16(files[1], 44100, 2);
+    QVERIFY(!one.isEmpty() && !two.isEmpty());
+    QVERIFY(firstTwo.startsWith(one));
+    QCOMPARE(firstTwo.size(), one.size() + 44100 * 4 * 3 / 2);
+    const t::Probe p = t::probe(out + "/d_Merged.mp3");
+    QVERIFY(p.ok);
+    QVERIFY2(qAbs(p.duration - 5.5) < 0.1, qPrintable(QString::number(p.duration)));
+    QVERIFY(h.scratchLeft().isEmpty());
+    QVERIFY2(h.messages.messages.isEmpty(), qPrintable(h.messages.texts().join('|')));
 }
 
 void EngineTest::acceptedTypesByEndOfPath_data() {
