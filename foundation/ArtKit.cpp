@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <iterator>
 
 // The kit's pictures for style sheets (a resource in a static library needs registering).
 static void registerArtResources() {
@@ -264,9 +265,25 @@ QPixmap iconPicture(Glyph glyph, const QColor& accent, int size) {
 } // namespace
 
 QIcon makeIcon(Glyph glyph, const QColor& accent) {
+    // Painting the seven sizes (soft shadows, glyph outlines) is a visible part of a start:
+    // they are kept between starts like the windows' faces.
+    static constexpr int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+    QList<QPixmap> pictures(std::size(sizes));
+    QList<QPixmap*> targets;
+    for (QPixmap& picture : pictures) {
+        targets.append(&picture);
+    }
+    const QString key = QStringLiteral("icon-%1-%2")
+                            .arg(static_cast<int>(glyph))
+                            .arg(accent.rgba(), 8, 16, QLatin1Char('0'));
+    cachedPictures(key, targets, [&] {
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            pictures[i] = iconPicture(glyph, accent, sizes[i]);
+        }
+    });
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addPixmap(iconPicture(glyph, accent, size));
+    for (const QPixmap& picture : std::as_const(pictures)) {
+        icon.addPixmap(picture);
     }
     return icon;
 }
