@@ -1,10 +1,12 @@
 #pragma once
 // Converts interleaved 16-bit PCM to another rate, channel count and sample width
 // (8-bit unsigned, 16 or 24-bit signed), all interleaved little-endian, as a WAV file
-// holds them. Passes the data through untouched when nothing changes.
-#include <QByteArray>
+// holds them. Passes the data through untouched when nothing changes; a real conversion
+// is done by the codec module's resampler.
+#include "CodecModule.h"
 
-struct SwrContext;
+#include <QByteArray>
+#include <memory>
 
 namespace sonvera::cd {
 
@@ -23,15 +25,9 @@ public:
     void close();
 
 private:
-    QByteArray run(const char* data, int frames);
-
-    SwrContext* m_swr = nullptr;
+    std::unique_ptr<PcmResampler> m_resampler;
     bool m_passThrough = true;
     int m_inChannels = 2;
-    int m_inRate = 44100;
-    int m_outRate = 44100;
-    int m_outChannels = 2;
-    int m_outBits = 16;
 };
 
 } // namespace sonvera::cd

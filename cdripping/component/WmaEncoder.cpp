@@ -1,65 +1,6 @@
 #include "WmaEncoder.h"
 
-#include <QFile>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 namespace sonvera::cd {
-namespace {
-
-// Opens an encoder context for a format; null when the encoder refuses it.
-AVCodecContext* openEncoder(const AVCodec* codec, const WmaFormat& f) {
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    if (!ctx) {
-        return nullptr;
-    }
-    ctx->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
-    ctx->sample_rate = f.rate;
-    av_channel_layout_default(&ctx->ch_layout, f.channels);
-    ctx->bit_rate = qint64(f.bitrate) * 1000;
-    ctx->time_base = AVRational{1, f.rate};
-    ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        avcodec_free_context(&ctx);
-        return nullptr;
-    }
-    return ctx;
-}
-
-QList<WmaCodec> probeCodecs() {
-    av_log_set_level(AV_LOG_QUIET);
-    QList<WmaCodec> list;
-    const std::pair<const char*, const char*> known[] = {{"wmav1", "Windows Media Audio 1"},
-                                                         {"wmav2", "Windows Media Audio 2"}};
-    for (const auto& [encoder, name] : known) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
-        if (!codec) {
-            continue;
-        }
-        WmaCodec c{QString::fromLatin1(name), QByteArray(encoder), {}};
-        for (int rate : {44100, 48000, 32000, 22050, 16000, 11025, 8000}) {
-            for (int channels : {2, 1}) {
-                for (int kbps : {192, 160, 128, 96, 80, 64, 48, 40, 32, 24, 20, 16, 12}) {
-                    const WmaFormat f{kbps, rate, channels};
-                    if (AVCodecContext* ctx = openEncoder(codec, f)) {
-                        avcodec_free_context(&ctx);
-                        c.formats.append(f);
-                    }
-                }
-            }
-        }
-        list.append(c);
-    }
-    return list;
-}
-
-} // namespace
 
 QString WmaFormat::name() const {
     return QStringLiteral("%1 kbps, %2 Hz, %3")
@@ -68,113 +9,16 @@ QString WmaFormat::name() const {
         .arg(channels == 1 ? QStringLiteral("Mono") : QStringLiteral("Stereo"));
 }
 
-// One file being written: the container, the encoder, the converter to its sample format
-// and a queue that cuts the audio into the encoder's frames.
-struct WmaEncoder::Output {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    AVStream* stream = nullptr;
-    SwrContext* swr = nullptr;
-    AVAudioFifo* fifo = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* packet = nullptr;
-    AVPacket* held = nullptr; // the latest packet, written when the next one comes
-    int trim = 0;             // silence added to fill the last frame, in samples
-    int inChannels = 2;
-    qint64 pts = 0;
-    bool headerWritten = false;
-
-    ~Output() {
-        av_packet_free(&packet);
-        av_packet_free(&held);
-        av_frame_free(&frame);
-        if (fifo) {
-            av_audio_fifo_free(fifo);
-        }
-        swr_free(&swr);
-        avcodec_free_context(&codec);
-        if (format) {
-            if (format->pb) {
-                avio_closep(&format->pb);
-            }
-            avformat_free_context(format);
-        }
-    }
-
-    // Writes the packet held back. The last one is shortened by the silence that filled
-    // its frame, so the file's play duration is the audio's own length.
-    bool writeHeld(bool last) {
-        if (!held->data) {
-            return true;
-        }
-        if (last && trim > 0 && held->duration > trim) {
-            held->duration -= trim;
-        }
-        av_packet_rescale_ts(held, codec->time_base, stream->time_base);
-        held->stream_index = stream->index;
-        return av_interleaved_write_frame(format, held) >= 0;
-    }
-
-    bool drain() {
-        for (;;) {
-            const int rc = avcodec_receive_packet(codec, packet);
-            if (rc == AVERROR_EOF) {
-                return writeHeld(true);
-            }
-            if (rc == AVERROR(EAGAIN)) {
-                return true;
-            }
-            if (rc < 0 || !writeHeld(false)) {
-                return false;
-            }
-            av_packet_unref(held);
-            av_packet_move_ref(held, packet);
-        }
-    }
-
-    bool sendFrame(int samples) {
-        av_frame_unref(frame);
-        frame->nb_samples = samples;
-        frame->format = codec->sample_fmt;
-        frame->sample_rate = codec->sample_rate;
-        if (av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout) < 0 ||
-            av_frame_get_buffer(frame, 0) < 0) {
-            return false;
-        }
-        if (av_audio_fifo_read(fifo, reinterpret_cast<void**>(frame->data), samples) < samples) {
-            return false;
-        }
-        frame->pts = pts;
-        pts += samples;
-        return avcodec_send_frame(codec, frame) >= 0 && drain();
-    }
-
-    // Converts interleaved 16-bit input (null: what the converter still holds) into the queue.
-    bool queue(const char* data, int frames) {
-        const int capacity = swr_get_out_samples(swr, frames) + 64;
-        uint8_t** planes = nullptr;
-        if (av_samples_alloc_array_and_samples(&planes, nullptr, codec->ch_layout.nb_channels,
-                                               capacity, codec->sample_fmt, 0) < 0) {
-            return false;
-        }
-        const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(data)};
-        const int got = swr_convert(swr, planes, capacity, data ? in : nullptr, frames);
-        bool ok =
-            got >= 0 &&
-            (got == 0 || av_audio_fifo_write(fifo, reinterpret_cast<void**>(planes), got) == got);
-        av_freep(&planes[0]);
-        av_freep(&planes);
-        return ok;
-    }
-};
-
 WmaEncoder::WmaEncoder() = default;
 WmaEncoder::~WmaEncoder() {
     m_out.reset();
 }
 
 const QList<WmaCodec>& WmaEncoder::codecs() {
-    static const QList<WmaCodec> list = probeCodecs();
+    static const QList<WmaCodec> list = [] {
+        CodecModule* module = codecModule();
+        return module ? module->wmaCodecs() : QList<WmaCodec>();
+    }();
     return list;
 }
 
@@ -210,49 +54,15 @@ int WmaEncoder::OpenOutput(const QString& path, int rate, int channels, int bits
     if (bits != 16 || channels < 1 || channels > 2 || m_format >= FormatCount(m_codec)) {
         return 1;
     }
-    const WmaCodec& c = codecs()[m_codec];
-    const WmaFormat& f = c.formats[m_format];
-    const AVCodec* codec = avcodec_find_encoder_by_name(c.encoder.constData());
-    auto out = std::make_unique<Output>();
-    out->inChannels = channels;
-    // "file:" keeps a name with a colon from being read as another protocol.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    if (!codec || avformat_alloc_output_context2(&out->format, nullptr, "asf", nullptr) < 0) {
+    CodecModule* module = codecModule();
+    if (!module) {
         return 2;
     }
-    out->codec = openEncoder(codec, f);
-    if (!out->codec) {
+    const WmaCodec& c = codecs()[m_codec];
+    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels);
+    if (!m_out) {
         return 3;
     }
-    out->stream = avformat_new_stream(out->format, nullptr);
-    if (!out->stream || avcodec_parameters_from_context(out->stream->codecpar, out->codec) < 0) {
-        return 4;
-    }
-    out->stream->time_base = out->codec->time_base;
-    AVChannelLayout inLayout;
-    av_channel_layout_default(&inLayout, channels);
-    if (swr_alloc_set_opts2(&out->swr, &out->codec->ch_layout, out->codec->sample_fmt,
-                            out->codec->sample_rate, &inLayout, AV_SAMPLE_FMT_S16, rate, 0,
-                            nullptr) < 0 ||
-        swr_init(out->swr) < 0) {
-        return 5;
-    }
-    out->fifo = av_audio_fifo_alloc(out->codec->sample_fmt, out->codec->ch_layout.nb_channels,
-                                    out->codec->frame_size * 4);
-    out->frame = av_frame_alloc();
-    out->packet = av_packet_alloc();
-    out->held = av_packet_alloc();
-    if (!out->fifo || !out->frame || !out->packet || !out->held) {
-        return 6;
-    }
-    if (avio_open(&out->format->pb, url.constData(), AVIO_FLAG_WRITE) < 0) {
-        return 7;
-    }
-    if (avformat_write_header(out->format, nullptr) < 0) {
-        return 8;
-    }
-    out->headerWritten = true;
-    m_out = std::move(out);
     blockSize = kEncoderBlockBytes;
     return 0;
 }
@@ -261,50 +71,14 @@ int WmaEncoder::EncodeBlock(const char* data, int bytes) {
     if (!m_out || bytes < 0) {
         return 1;
     }
-    Output& o = *m_out;
-    if (!o.queue(data, bytes / (2 * o.inChannels))) {
-        return 2;
-    }
-    const int frameSize = o.codec->frame_size;
-    while (av_audio_fifo_size(o.fifo) >= frameSize) {
-        if (!o.sendFrame(frameSize)) {
-            return 3;
-        }
-    }
-    return 0;
+    return m_out->write(data, bytes) ? 0 : 2;
 }
 
 int WmaEncoder::CloseOutput() {
     if (!m_out) {
         return 0;
     }
-    Output& o = *m_out;
-    bool ok = o.queue(nullptr, 0);
-    const int frameSize = o.codec->frame_size;
-    while (ok && av_audio_fifo_size(o.fifo) > 0) {
-        const int left = av_audio_fifo_size(o.fifo);
-        if (left < frameSize && !(o.codec->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME)) {
-            // The encoder takes whole frames only: the last one is filled up with silence.
-            const int missing = frameSize - left;
-            o.trim = missing;
-            uint8_t** planes = nullptr;
-            ok =
-                av_samples_alloc_array_and_samples(&planes, nullptr, o.codec->ch_layout.nb_channels,
-                                                   missing, o.codec->sample_fmt, 0) >= 0;
-            if (ok) {
-                av_samples_set_silence(planes, 0, missing, o.codec->ch_layout.nb_channels,
-                                       o.codec->sample_fmt);
-                ok = av_audio_fifo_write(o.fifo, reinterpret_cast<void**>(planes), missing) ==
-                     missing;
-                av_freep(&planes[0]);
-                av_freep(&planes);
-            }
-            continue;
-        }
-        ok = o.sendFrame(std::min(left, frameSize));
-    }
-    ok = ok && avcodec_send_frame(o.codec, nullptr) >= 0 && o.drain();
-    ok = ok && av_write_trailer(o.format) >= 0;
+    const bool ok = m_out->finish();
     m_out.reset();
     return ok ? 0 : 1;
 }

@@ -1,27 +1,16 @@
 #pragma once
 // Writes Windows Media Audio files (version 1 or 2 codec in an ASF container). Each codec
 // offers the formats (bit rate, sample rate, channels) its encoder really accepts; the
-// audio is converted to the selected format's rate and channels.
+// audio is converted to the selected format's rate and channels. The encoding itself is
+// the codec module's: without the module there are no codecs and no file can be opened.
 #include "AudioEncoder.h"
+#include "CodecModule.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
 
 namespace sonvera::cd {
-
-struct WmaFormat {
-    int bitrate = 0; // kbit/s
-    int rate = 0;
-    int channels = 0;
-    QString name() const; // "128 kbps, 44100 Hz, Stereo"
-};
-
-struct WmaCodec {
-    QString name;       // "Windows Media Audio 2"
-    QByteArray encoder; // "wmav2"
-    QList<WmaFormat> formats;
-};
 
 class WmaEncoder : public AudioEncoder {
 public:
@@ -41,14 +30,14 @@ public:
     int selectedCodec() const { return m_codec; }
     int selectedFormat() const { return m_format; }
 
-    // The codecs this machine's encoders provide, with the formats each accepts (probed once).
+    // The codecs this machine's encoders provide, with the formats each accepts (probed once,
+    // on the first call).
     static const QList<WmaCodec>& codecs();
 
 private:
-    struct Output;
     int m_codec = 0;
     int m_format = 0;
-    std::unique_ptr<Output> m_out;
+    std::unique_ptr<WmaStream> m_out;
 };
 
 } // namespace sonvera::cd

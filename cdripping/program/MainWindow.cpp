@@ -73,6 +73,8 @@ MainWindow::MainWindow(QWidget* parent)
     setFixedSize(twips::px(kClientWidth), twips::px(kClientHeight));
     setMouseTracking(true);
     m_face = windowBackground(size());
+    // Skinned before the controls exist, so each control is styled once.
+    SkinH_AttachEx(installFile(QStringLiteral("discora.she")));
     buildControls();
 }
 
@@ -167,7 +169,6 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::load() {
-    SkinH_AttachEx(installFile(QStringLiteral("discora.she")));
     place(picDoor, 60, 90, kClientWidth - 120, kClientHeight - 180);
     picDoor->raise();
     setWindowTitle(QStringLiteral("Discora"));
@@ -179,6 +180,10 @@ void MainWindow::load() {
     QCoreApplication::processEvents();
     // Screen scaling is Qt's own: the twips layout is in logical pixels.
     picDoor->setPixmap(imgDoor->pixmap());
+    // The cover is an opaque picture of the label's own size: while it is shown, the controls
+    // under it need no painting.
+    picDoor->setAttribute(Qt::WA_OpaquePaintEvent,
+                          imgDoor->pixmap().deviceIndependentSize().toSize() == picDoor->size());
     Timer1->start();
 }
 

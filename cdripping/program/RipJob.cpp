@@ -10,9 +10,20 @@
 
 namespace sonvera::discora {
 
+namespace {
+// A block takes well under a millisecond to read from an image; letting the window run after
+// every one would cost more than the reading. Clicks, repaints and the current track's bar are
+// still served a hundred times a second, and always at the start of a track.
+constexpr qint64 kPumpIntervalMs = 10;
+} // namespace
+
 QString RipJob::partName(const QString& finalName) {
     const QFileInfo info(finalName);
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+}
+
+bool RipJob::eventsDue() const {
+    return pumpEvents || !m_sincePump.isValid() || m_sincePump.elapsed() >= kPumpIntervalMs;
 }
 
 void RipJob::pump() const {
@@ -20,6 +31,14 @@ void RipJob::pump() const {
         pumpEvents();
     } else {
         QCoreApplication::processEvents();
+    }
+    m_sincePump.start();
+}
+
+void RipJob::showCurrent() const {
+    if (onCurrent) {
+        const cd::ReadProgress& progress = drive->TrackProgress();
+        onCurrent(currentPercent(progress.CurrentPosition(), progress.TotalLength()));
     }
 }
 
@@ -101,6 +120,7 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
         opened = true;
         ok = true;
         QByteArray buffer(blockSize, '\0');
+        bool firstBlock = true;
         for (;;) {
             int bytesRead = 0;
             if (!preparator->ReadBlock(buffer.data(), blockSize, bytesRead)) {
@@ -113,6 +133,7 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
                     *reason = QStringLiteral("the encoder failed");
                     ok = false;
                 }
+                showCurrent();
                 break;
             }
             if (encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
@@ -123,11 +144,13 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
             if (cancelFlag && *cancelFlag) {
                 break;
             }
-            if (onCurrent) {
-                const cd::ReadProgress& progress = drive->TrackProgress();
-                onCurrent(currentPercent(progress.CurrentPosition(), progress.TotalLength()));
+            // The bar moves when the window gets to run: moving it after every block would
+            // repaint it far more often than anyone can see, at a cost close to the reading.
+            if (firstBlock || eventsDue()) {
+                showCurrent();
+                pump();
             }
-            pump();
+            firstBlock = false;
         }
     }
     preparator->Finish();

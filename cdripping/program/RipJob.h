@@ -1,7 +1,7 @@
 #pragma once
 // The rip job: encodes every ticked track of the disc, in order, into one file per track
 // in the output folder, with one encoder. It runs on the caller's thread and lets window
-// events run after every block, so the window stays alive and its Cancel can be seen; a
+// events run every few milliseconds, so the window stays alive and its Cancel can be seen; a
 // cancel stops the job after the track being encoded. Each file is written under a
 // temporary name and gets its own name when its track is finished (a cancelled track keeps
 // what was written); a failed track leaves no file, and the job reports which failed.
@@ -10,6 +10,7 @@
 #include "IDSPCallback.h"
 #include "PCMPreparator.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -54,7 +55,13 @@ public:
 
 private:
     bool ripTrack(int row, const QString& fileName, QString* reason);
+    // Whether the window is due to run again (10 ms since it last did).
+    bool eventsDue() const;
+    // Lets window events run.
     void pump() const;
+    // Moves the current track's bar to where the reading is.
+    void showCurrent() const;
+    mutable QElapsedTimer m_sincePump;
 };
 
 } // namespace sonvera::discora
