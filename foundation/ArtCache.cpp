@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <cstring>
 
 namespace sonvera::art {
 
@@ -77,24 +76,29 @@ bool readEntry(const QString& path, const QByteArray& stamp, const QList<QPixmap
     for (quint32 i = 0; i < count; ++i) {
         qint32 width = 0, height = 0, format = 0;
         double ratio = 1;
-        QByteArray bits;
-        in >> width >> height >> format >> ratio >> bits;
+        quint32 length = 0; // the pixels follow as a byte array: its length, then its bytes
+        in >> width >> height >> format >> ratio >> length;
         if (in.status() != QDataStream::Ok) {
             return false;
         }
         if (width == 0 && height == 0) {
+            if (length != 0 && length != 0xffffffffu) {
+                return false;
+            }
             pictures.append(QPixmap());
             continue;
         }
-        if (width < 0 || height < 0 || format <= QImage::Format_Invalid ||
+        if (width <= 0 || height <= 0 || format <= QImage::Format_Invalid ||
             format >= QImage::NImageFormats) {
             return false;
         }
+        // The pixels are read straight into the picture: no copy of a megabyte-sized face
+        // passes through another buffer first.
         QImage image(width, height, QImage::Format(format));
-        if (image.isNull() || bits.size() != image.sizeInBytes()) {
+        if (image.isNull() || qint64(length) != image.sizeInBytes() ||
+            in.readRawData(reinterpret_cast<char*>(image.bits()), int(length)) != int(length)) {
             return false;
         }
-        std::memcpy(image.bits(), bits.constData(), size_t(bits.size()));
         image.setDevicePixelRatio(ratio);
         pictures.append(QPixmap::fromImage(std::move(image)));
     }
