@@ -266,7 +266,11 @@ bool SkinH_AttachEx(const QString& skinFile, const QString& password) {
     }
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         art::initResources(); // skins may use the kit's pictures
-        app->setStyleSheet(QString::fromUtf8(file.readAll()));
+        const QString sheet = QString::fromUtf8(file.readAll());
+        // Attaching the skin that is already on restyles every control for nothing.
+        if (app->styleSheet() != sheet) {
+            app->setStyleSheet(sheet);
+        }
         return true;
     }
     return false;
