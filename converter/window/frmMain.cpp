@@ -273,7 +273,9 @@ void frmMain::buildControls() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
+    // Starts the run on the next pass of the event loop, outside the click handler, with no
+    // idle wait before the first file.
+    Timer1->setInterval(0);
     connect(Timer1, &QTimer::timeout, this, &frmMain::timer1Tick);
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
