@@ -199,7 +199,10 @@ std::optional<ProgressUpdate> SoxProgressReader::read(const QString& chunk,
     if (collected.isEmpty()) {
         return std::nullopt;
     }
-    const double percent = leadingNumber(collected);
+    return at(leadingNumber(collected), mergeStatus);
+}
+
+ProgressUpdate SoxProgressReader::at(double percent, const QString& mergeStatus) const {
     const long long width = roundHalfEven(percent * m_full / 100);
     return ProgressUpdate{width > m_full ? m_full : static_cast<double>(width),
                           mergeStatus + QStringLiteral(" - ") + plainDecimal(percent) + u'%'};

@@ -41,6 +41,8 @@ public:
     explicit SoxProgressReader(double fullWidthTwips = 4090) : m_full(fullWidthTwips) {}
     // mergeStatus: "Processing the File - N" or "Merging".
     std::optional<ProgressUpdate> read(const QString& chunk, const QString& mergeStatus) const;
+    // The bar and label for `percent` done, as a progress line of that value shows them.
+    ProgressUpdate at(double percent, const QString& mergeStatus) const;
 
 private:
     double m_full;

@@ -22,6 +22,11 @@ namespace fusilo {
 namespace {
 const QString soxName = QStringLiteral("sox");
 
+const sonvera::SoxProgressReader& progressReader() {
+    static const sonvera::SoxProgressReader reader(MergeRun::fullBarTwips);
+    return reader;
+}
+
 QString processingFile(int n) {
     return QStringLiteral("Processing the File - %1").arg(n);
 }
@@ -85,9 +90,10 @@ ToolOutcome MergeRun::joinParts(int n) {
     // Parts of the same sample layout are joined by appending the new part to the running
     // result, which then takes the next result's name; sox joins any other pair.
     const auto showShare = [this](double done) {
-        m_bar = std::min(fullBarTwips, double(sonvera::roundHalfEven(done * fullBarTwips)));
-        m_label = m_status + QStringLiteral(" - ") +
-                  sonvera::plainDecimal(std::round(done * 10000) / 100) + u'%';
+        // Shown as sox shows its own progress: a percentage with two decimals.
+        const auto update = progressReader().at(std::round(done * 10000) / 100, m_status);
+        m_bar = update.widthTwips;
+        m_label = update.label;
         emit progressChanged(m_bar, m_label);
         QCoreApplication::processEvents();
         return !m_abandoned;
@@ -135,8 +141,7 @@ void MergeRun::setBar(double twips) {
 }
 
 void MergeRun::readToolOutput(const QString& chunk) {
-    static const sonvera::SoxProgressReader reader(fullBarTwips);
-    if (const auto update = reader.read(chunk, m_status)) {
+    if (const auto update = progressReader().read(chunk, m_status)) {
         m_bar = update->widthTwips;
         m_label = update->label;
         emit progressChanged(m_bar, m_label);
@@ -260,13 +265,12 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         m_status = QStringLiteral("Merging");
         setLabel(m_status);
         const bool last = m_list.fileCount() == 1;
-        const QString command = last ? finalJoin(n, options.encode) : QString();
         const QString joined = last ? mergedFile() : resultPart(n + 1);
         outputBase = folderText + sonvera::BaseNameOfPath(input);
         m_taken << input;
         m_list.removeHeadFile();
         m_scratch << joined;
-        outcome = last ? runTool(command) : joinParts(n);
+        outcome = last ? runTool(finalJoin(n, options.encode)) : joinParts(n);
         if (m_abandoned) {
             return endAbandoned();
         }
