@@ -2,6 +2,7 @@
 // window.
 #include "Dialogs.h"
 #include "Messages.h"
+#include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    sonvera::setScratchProgram(QStringLiteral("morphix"));
     QApplication::setApplicationName(QStringLiteral("Morphix"));
     sonvera::SingleInstance instance(QStringLiteral("morphix"));
     if (!instance.acquire()) {

@@ -114,7 +114,7 @@ void frmMain::startUp() {
     connect(txtFullTime, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_timeline.soundLength = t.toInt(); });
     placeMarkers();
-    QDir().mkpath(sonvera::scratchPath(QStringLiteral("tmp")));
+    sonvera::ensureScratchFolder(QStringLiteral("tmp"));
     for (int i = 0; i < 3; ++i)
         letEventsRun();
     Timer2->start();

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    sonvera::setScratchProgram(QStringLiteral("trimora"));
     QApplication::setApplicationName(QStringLiteral("Trimora"));
     sonvera::setProductName(QStringLiteral("Trimora"));
     sonvera::useMessageBoxes();

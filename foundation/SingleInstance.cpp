@@ -19,7 +19,7 @@ bool SingleInstance::acquire() {
         // itself refuses the scratch root with its message.
         return true;
     }
-    m_lock = std::make_unique<QLockFile>(scratchPath(m_name + QStringLiteral(".lock")));
+    m_lock = std::make_unique<QLockFile>(scratchRoot() + u'/' + m_name + QStringLiteral(".lock"));
     // A lock left by a copy that died is taken over (QLockFile checks the owner's pid).
     m_lock->setStaleLockTime(0);
     return m_lock->tryLock(0);

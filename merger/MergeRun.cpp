@@ -219,7 +219,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     if (!sonvera::ensureScratchRoot(&refusal)) {
         return fail(refusal, {});
     }
-    QDir().mkdir(scratchFolder());
+    sonvera::ensureScratchFolder(QStringLiteral("tmpMerge"));
     removeLeftoverParts();
     QCoreApplication::processEvents();
 

@@ -2,6 +2,7 @@
 #include "ArtKit.h"
 #include "Dialogs.h"
 #include "Messages.h"
+#include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    sonvera::setScratchProgram(QStringLiteral("fusilo"));
     QApplication::setApplicationName(QStringLiteral("Fusilo"));
     sonvera::SingleInstance instance(QStringLiteral("fusilo"));
     if (!instance.acquire()) {

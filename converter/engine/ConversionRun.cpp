@@ -124,7 +124,7 @@ RunReport ConversionRun::ConvertFiles() {
 
     OutputSettings settings = m_outputSource ? m_outputSource() : OutputSettings{};
     QDir().mkdir(settings.outputFolder);
-    QDir().mkdir(scratchPath(QStringLiteral("tmp")));
+    ensureScratchFolder(QStringLiteral("tmp"));
 
     while (!m_jobs.isEmpty() && !m_abort) {
         emit preparing();

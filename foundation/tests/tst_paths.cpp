@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 using namespace sonvera;
 
 namespace {
@@ -235,6 +237,69 @@ private slots:
                  QStringLiteral("/x/root/tmp/open.wav"));
         setScratchRoot({});
         QVERIFY(scratchRoot().startsWith(QDir::tempPath() + QStringLiteral("/sonvera-")));
+    }
+
+    // Whatever another user planted under the default name, the programs still get a private
+    // root, all of them the same one, and each program its own folder under it.
+    void plantedRootFallsBackToAPrivateOne_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withRuntimeFolder");
+        for (const bool runtime : {true, false}) {
+            const char* suffix = runtime ? " with runtime folder" : " without runtime folder";
+            QTest::addRow("open folder%s", suffix) << "open" << runtime;
+            QTest::addRow("link%s", suffix) << "link" << runtime;
+            QTest::addRow("file%s", suffix) << "file" << runtime;
+        }
+    }
+    void plantedRootFallsBackToAPrivateOne() {
+        QFETCH(QString, kind);
+        QFETCH(bool, withRuntimeFolder);
+        QTemporaryDir base;
+        const QString planted = base.filePath(QStringLiteral("sonvera-%1").arg(getuid()));
+        if (kind == QStringLiteral("open")) {
+            QDir().mkpath(planted);
+            QFile::setPermissions(planted, QFile::Permissions(0x7777));
+        } else if (kind == QStringLiteral("link")) {
+            QVERIFY(QFile::link(base.filePath(QStringLiteral("elsewhere")), planted));
+        } else {
+            touch(planted);
+        }
+        const QString runtime = base.filePath(QStringLiteral("run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_RUNTIME_DIR", withRuntimeFolder ? QFile::encodeName(runtime) : QByteArray());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(base.filePath(QStringLiteral("cache"))));
+        setScratchTempBase(base.path());
+        setScratchProgram(QStringLiteral("morphix"));
+
+        QString error;
+        QVERIFY2(ensureScratchRoot(&error), qPrintable(error));
+        const QString root = scratchRoot();
+        QVERIFY(root != planted);
+        if (withRuntimeFolder) {
+            QCOMPARE(root, runtime + QStringLiteral("/sonvera"));
+        } else {
+            QVERIFY(root.startsWith(planted + u'-'));
+            // Another program of the suite starting later picks the recorded one.
+            setScratchTempBase(base.path());
+            QCOMPARE(scratchRoot(), root);
+        }
+        QVERIFY(ensureScratchFolder(QStringLiteral("tmp"), &error));
+        QCOMPARE(scratchPath(QStringLiteral("tmp")), root + QStringLiteral("/morphix/tmp"));
+        QVERIFY(QFileInfo(root + QStringLiteral("/morphix/tmp")).isDir());
+        QCOMPARE(QFileInfo(root).permissions() & QFile::Permissions(0x0077), QFile::Permissions());
+
+        // A cleaner that removes the folder while the program runs: it is made again.
+        QDir(root + QStringLiteral("/morphix")).removeRecursively();
+        QVERIFY(ensureScratchFolder(QStringLiteral("tmp"), &error));
+        QVERIFY(QFileInfo(root + QStringLiteral("/morphix/tmp")).isDir());
+
+        setScratchProgram({});
+        setScratchTempBase({});
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
+        qputenv("XDG_CACHE_HOME", oldCache);
     }
 
     void singleInstance() {
