@@ -1,5 +1,6 @@
 #include "ConversionRun.h"
 
+#include "FreeName.h"
 #include "JobList.h"
 #include "ScratchRoot.h"
 #include "TagReader.h"
@@ -37,21 +38,7 @@ QString ConversionRun::unclaimedName(const QString& wanted, const QStringList& i
     for (const QString& input : inputs) {
         taken.insert(key(input));
     }
-    const auto isTaken = [&](const QString& name) { return taken.contains(key(name)); };
-    if (!isTaken(wanted)) {
-        return wanted;
-    }
-    const qsizetype slash = wanted.lastIndexOf(u'/');
-    const qsizetype dot = wanted.lastIndexOf(u'.');
-    const qsizetype cut = dot > slash ? dot : wanted.size();
-    const QString stem = wanted.left(cut);
-    const QString extension = wanted.mid(cut);
-    for (int n = 2;; ++n) {
-        const QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(extension);
-        if (!isTaken(candidate)) {
-            return candidate;
-        }
-    }
+    return numberedFreeName(wanted, [&](const QString& name) { return taken.contains(key(name)); });
 }
 
 void ConversionRun::readProgress(const QString& chunk) {
