@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kLeadIn = 150;
 constexpr int kFramesPerSecond = 75;
+constexpr int kLeadOutNumber = 0xAA; // as the CD library numbers it
 
 int digitSum(int n) {
     int sum = 0;
@@ -35,7 +36,8 @@ QString DiscIds::freedbText() const {
 DiscIds discIds(const TrackList& toc) {
     DiscIds ids;
     const int tracks = toc.EntryCount() - 1;
-    if (tracks < 1) {
+    // Without its lead-out entry a table cannot tell the disc's length.
+    if (tracks < 1 || toc.Entry(toc.EntryCount()).TrackNumber() != kLeadOutNumber) {
         return ids;
     }
     const int leadOut = toc.Entry(toc.EntryCount()).StartSector();

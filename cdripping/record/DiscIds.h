@@ -29,7 +29,8 @@ struct DiscIds {
     QString freedbText() const;
 };
 
-// The IDs of a table of contents whose last entry is the lead-out; invalid without one.
+// The IDs of a table of contents whose last entry is the lead-out (numbered 0xAA, as the
+// drive lists it); invalid without one or without an audio track.
 DiscIds discIds(const TrackList& toc);
 
 } // namespace sonvera::cd

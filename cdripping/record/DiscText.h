@@ -20,7 +20,7 @@ struct TrackText {
 struct DiscText {
     QString album;
     QString albumArtist;
-    int firstTrack = 1;      // the disc's number of tracks[0]
+    int firstTrack = 1;      // the disc's number for tracks[0]
     QList<TrackText> tracks; // one per track of the disc, in disc order
 
     // The text of track `number` (the disc's numbering); empty when there is none.

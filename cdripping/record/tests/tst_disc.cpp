@@ -280,6 +280,15 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("DISCID=") + ids.freedbText()), qPrintable(out));
     }
 
+    // A table without its lead-out, or without audio, has no IDs.
+    void discIdsNeedALeadOutAndAudio() {
+        QVERIFY(
+            !cd::discIds(TrackList({TrackInfo(true, 0, 1), TrackInfo(true, 900, 2)})).isValid());
+        QVERIFY(!cd::discIds(TrackList({TrackInfo(false, 0, 1), TrackInfo(false, 900, 0xAA)}))
+                     .isValid());
+        QVERIFY(!cd::discIds(TrackList()).isValid());
+    }
+
     // The sheet of a rip of three tracks, the second with a pregap, parses back in the CD
     // library: each file holds its track from INDEX 01, the pregap stands at its place at
     // the end of the previous file, and the texts come back.
