@@ -13,6 +13,8 @@ QString safeFileName(const QString& text) {
     for (const QChar c : text) {
         if (c == u'/') {
             out += u'-';
+        } else if (c == u'"') {
+            out += u'\'';
         } else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
                    c.category() == QChar::Separator_Paragraph) {
             out += u' ';

@@ -2,7 +2,8 @@
 // The names of ripped files built from CD-TEXT: "07 - Title" and "Artist - 07 - Title"
 // (two-digit track number), without extension. Characters no Linux file name can hold are
 // replaced so the name stays readable: "/" becomes "-", NUL and control characters (tabs and
-// line breaks too) become spaces, runs of spaces shrink to one, and the ends are trimmed. A
+// line breaks too) become spaces, runs of spaces shrink to one, and the ends are trimmed; a
+// double quote becomes a single one, since a cue sheet could not name the file otherwise. A
 // name stays within 200 bytes of UTF-8, so an extension and a collision number still fit in
 // the 255 a file system allows. Without a title the name is empty: the caller keeps the
 // plain "Track N".

@@ -10,6 +10,7 @@
 // line, so a changed log shows:  head -n -1 Album.log | sha256sum  prints the same value.
 #include "DiscIds.h"
 #include "DiscText.h"
+#include "ReadEvents.h"
 #include "TrackChecksums.h"
 
 #include <QByteArray>
@@ -18,13 +19,6 @@
 #include <QString>
 
 namespace sonvera::cd {
-
-// What the verifying reader met while reading a track.
-struct ReadEvents {
-    int retries = 0;
-    int skips = 0;
-    int errors = 0;
-};
 
 enum class TrackOutcome { Ok, Failed, Cancelled, CopyMismatch };
 

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cdio/paranoia/cdda.h>
+#include <cdio/paranoia/paranoia.h>
+
 using namespace sonvera;
 using namespace sonvera::cd;
 using test::readAll;
@@ -162,7 +165,12 @@ private slots:
         failed.frames = 9;
         failed.outcome = TrackOutcome::Failed;
         failed.reason = QStringLiteral("the disc could not be read");
-        failed.events.errors = 5;
+        // The reader's callback: five failed reads and a jitter correction, which is not
+        // counted.
+        for (int i = 0; i < 5; ++i) {
+            failed.events.count(PARANOIA_CB_READERR);
+        }
+        failed.events.count(PARANOIA_CB_FIXUP_EDGE);
         TrackRecord cancelled;
         cancelled.number = 4;
         cancelled.startSector = 742;

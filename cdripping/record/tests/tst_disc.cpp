@@ -395,6 +395,9 @@ private slots:
                                << "07 - Either-Or";
         QTest::newRow("controls") << numberTitle << QStringLiteral("a\tb\nc\u0001d\u2028e") << ""
                                   << "07 - a b c d e";
+        QTest::newRow("quotes") << numberTitle << "The \"Best\""
+                                << ""
+                                << "07 - The 'Best'";
         QTest::newRow("nul") << numberTitle << QString(QStringLiteral("a") + QChar(0) + u'b') << ""
                              << "07 - a b";
         QTest::newRow("no title") << numberTitle << ""
