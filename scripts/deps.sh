@@ -7,6 +7,7 @@ PACKAGES=(
   ffmpeg sox libsox-fmt-all
   libopencore-amrnb-dev
   libcdio-dev libcdio-paranoia-dev libcdio-utils cd-paranoia cdparanoia cdrdao
+  whipper
   libmp3lame-dev lame
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
   pulseaudio pulseaudio-utils
