@@ -17,6 +17,8 @@ int main(int argc, char* argv[]) {
     if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
         return *status;
     }
+    // The desktop entry's id: desktops match the program's windows to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Morphix"));
     QApplication app(argc, argv);
     sonvera::setScratchProgram(QStringLiteral("morphix"));
     QApplication::setApplicationName(QStringLiteral("Morphix"));

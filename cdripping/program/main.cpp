@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
         return *status;
     }
+    // The desktop entry's id: desktops match the program's windows to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Discora"));
     QApplication app(argc, argv);
     sonvera::SingleInstance instance(QStringLiteral("discora"));
     if (!instance.acquire()) {
