@@ -25,8 +25,17 @@ function(sonvera_dist_files)
   endforeach()
 endfunction()
 
+# The per-user places of the tests: config, cache and the Music folder (named in the test
+# config's user-dirs.dirs) inside the build folder, never the user's own.
+set(SONVERA_TEST_CONFIG ${CMAKE_BINARY_DIR}/test-config)
+file(WRITE ${SONVERA_TEST_CONFIG}/user-dirs.dirs
+     "XDG_MUSIC_DIR=\"${CMAKE_BINARY_DIR}/test-music\"\n")
+set(SONVERA_TEST_PLACES
+    "XDG_CONFIG_HOME=${SONVERA_TEST_CONFIG};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+
 # sonvera_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): a Qt Test executable
-# registered with CTest, run offscreen, told where the install folder is.
+# registered with CTest, run offscreen, told where the install folder is and given the test
+# places above.
 function(sonvera_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -39,7 +48,7 @@ function(sonvera_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVERA_DIST_DIR=${SONVERA_DIST_DIR};QT_LOGGING_RULES=qt.multimedia*=false;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONVERA_DIST_DIR=${SONVERA_DIST_DIR};QT_LOGGING_RULES=qt.multimedia*=false;${SONVERA_TEST_PLACES}")
 endfunction()
 
 # sonvera_skin(<program> <stem> <own rules>): writes <stem>.she into the install folder from the

@@ -2,6 +2,7 @@
 // window.
 #include "Dialogs.h"
 #include "Messages.h"
+#include "ProgramOptions.h"
 #include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
@@ -9,6 +10,15 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    const sonvera::ProgramInfo info{
+        QStringLiteral("morphix"), QStringLiteral("Morphix"), QStringLiteral("[FILE|FOLDER]..."),
+        QStringLiteral(
+            "Converts audio and video files to MP3, WMA, OGG, WAV, FLAC, AC3, AAC, AMR or MPG.")};
+    if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
+        return *status;
+    }
+    // The desktop entry's id: desktops match the program's windows to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Morphix"));
     QApplication app(argc, argv);
     sonvera::setScratchProgram(QStringLiteral("morphix"));
     QApplication::setApplicationName(QStringLiteral("Morphix"));

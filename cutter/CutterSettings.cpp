@@ -24,7 +24,7 @@ int fieldValue(const QString& field) {
 } // namespace
 
 QString settingsFilePath() {
-    return sonvera::installFile(QStringLiteral("setup_trimora.ini"));
+    return sonvera::settingsFile(QStringLiteral("setup_trimora.ini"));
 }
 
 AfterSaveSettings readSettingsFile(const QString& path) {

@@ -1,6 +1,7 @@
 // The picture cache: composed pictures kept on disk between starts, stamped with the build.
 #include "ArtInternal.h"
 #include "ArtKit.h"
+#include "InstallPaths.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace sonvera::art {
 
@@ -27,8 +27,8 @@ QString cacheFolder() {
     if (!folderOverride().isEmpty()) {
         return folderOverride();
     }
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return base.isEmpty() ? QString() : base + QStringLiteral("/sonvera/art");
+    const QString base = sonvera::cacheFolder();
+    return base.isEmpty() ? QString() : base + QStringLiteral("/art");
 }
 
 // What makes an entry valid for this process: the running executable (its path, size and

@@ -18,7 +18,7 @@ constexpr int margin = 22;
 constexpr int footerHeight = 40;
 
 QString programPath(const QString& executable) {
-    return installFile(executable);
+    return programFile(executable);
 }
 } // namespace
 

@@ -214,7 +214,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     if (setBusy) {
         setBusy(true);
     }
-    QDir().mkdir(options.outputFolder);
+    QDir().mkpath(options.outputFolder);
     QString refusal;
     if (!sonvera::ensureScratchRoot(&refusal)) {
         return fail(refusal, {});

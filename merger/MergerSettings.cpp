@@ -22,13 +22,13 @@ const QStringList& channelItems() {
 }
 
 QString settingsFile() {
-    return sonvera::installFile(QStringLiteral("setup_fusilo.ini"));
+    return sonvera::settingsFile(QStringLiteral("setup_fusilo.ini"));
 }
 QString optionsFile() {
-    return sonvera::installFile(QStringLiteral("options_fusilo.ini"));
+    return sonvera::settingsFile(QStringLiteral("options_fusilo.ini"));
 }
 QString defaultOutputFolder() {
-    return sonvera::installFile(QStringLiteral("output"));
+    return sonvera::musicOutputFolder();
 }
 
 QStringList readQuotedValues(const QString& text) {

@@ -17,11 +17,11 @@ struct MainSettings {
     int bitRateIndex = 7; // "128"
     int rateIndex = 1;    // "44100"
     int channelIndex = 1; // "Stereo"
-    QString outputFolder; // install folder + "/output"
+    QString outputFolder; // <Music>/output
 };
 
-QString settingsFile(); // install folder + "/setup_fusilo.ini"
-QString optionsFile();  // install folder + "/options_fusilo.ini"
+QString settingsFile(); // sonvera::settingsFile("setup_fusilo.ini")
+QString optionsFile();  // sonvera::settingsFile("options_fusilo.ini")
 QString defaultOutputFolder();
 
 // The values of a settings text read one after another: a value is the text between double

@@ -2,6 +2,7 @@
 #include "ArtKit.h"
 #include "Dialogs.h"
 #include "Messages.h"
+#include "ProgramOptions.h"
 #include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
@@ -9,6 +10,14 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    const sonvera::ProgramInfo info{
+        QStringLiteral("fusilo"), QStringLiteral("Fusilo"), QStringLiteral("[FILE|FOLDER]..."),
+        QStringLiteral("Joins WAV, MP3, OGG and FLAC files into one MP3.")};
+    if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
+        return *status;
+    }
+    // The desktop entry's id: desktops match the program's windows to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Fusilo"));
     QApplication app(argc, argv);
     sonvera::setScratchProgram(QStringLiteral("fusilo"));
     QApplication::setApplicationName(QStringLiteral("Fusilo"));

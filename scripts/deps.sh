@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl1-mesa-dev qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl1-mesa-dev qt6-qpa-plugins
   ffmpeg sox libsox-fmt-all
   libopencore-amrnb-dev
   libcdio-dev libcdio-paranoia-dev libcdio-utils cd-paranoia cdparanoia cdrdao
@@ -12,6 +12,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
   pulseaudio pulseaudio-utils
   xvfb xauth fonts-dejavu-core time
+  desktop-file-utils appstream dpkg-dev file util-linux
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -97,7 +97,7 @@ struct CdDrive::Reader {
 };
 
 QString CdDrive::imageListFile() {
-    return installFile(QStringLiteral("discora_images.ini"));
+    return settingsFile(QStringLiteral("discora_images.ini"));
 }
 
 CdDrive::CdDrive() {
@@ -116,7 +116,7 @@ CdDrive::CdDrive() {
             if (line.isEmpty()) {
                 continue;
             }
-            const QString path = QDir(installFolder()).absoluteFilePath(line);
+            const QString path = QFileInfo(list).absoluteDir().absoluteFilePath(line);
             if (QFileInfo(path).isFile()) {
                 m_sources.append({QFileInfo(path).fileName(), path, true});
             }

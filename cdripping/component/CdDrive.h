@@ -1,6 +1,6 @@
 #pragma once
-// The CD drives of the machine, and the disc images named in "discora_images.ini" beside
-// the program, each standing as one more drive. Drives are lettered D:, E:, ... in the
+// The CD drives of the machine, and the disc images named in "discora_images.ini" (in the
+// user's config folder, or beside the program), each standing as one more drive. Drives are lettered D:, E:, ... in the
 // order the CD library reports them, the images following. One drive is current (its
 // table of contents is listed); one track at a time can be opened for reading, by a path
 // of the form "D:\Track01.cda", and is read sector by sector with full verification and
@@ -36,7 +36,7 @@ public:
     bool isTrackOpen() const;
 
     // The file that names the disc images, one path per line (relative paths are taken
-    // from the install folder).
+    // from the folder that holds the list): settingsFile("discora_images.ini").
     static QString imageListFile();
 
 private:

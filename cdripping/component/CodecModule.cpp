@@ -3,6 +3,7 @@
 #include "InstallPaths.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
@@ -15,14 +16,16 @@ struct LoadedModule {
     QString error;
 };
 
-// The folders searched for the module, in order: beside the executable and its lib/ folder,
-// the install folder and its lib/ folder (programs started from elsewhere, such as drivers
-// pointed at an install folder), then the folder the build wrote it to (tests).
+// The folders searched for the module, in order: beside the executable, its lib/ folder and an
+// installed prefix's lib/sonvera/, the same for the install folder (programs started from
+// elsewhere, such as drivers pointed at an install folder), then the folder the build wrote it
+// to (tests).
 QStringList moduleFolders() {
     QStringList folders;
     for (const QString& base : {QCoreApplication::applicationDirPath(), installFolder()}) {
         if (!base.isEmpty()) {
-            folders << base << base + QStringLiteral("/lib");
+            folders << base << base + QStringLiteral("/lib")
+                    << QDir::cleanPath(base + QStringLiteral("/../lib/sonvera"));
         }
     }
 #ifdef SONVERA_CODEC_MODULE_DIR

@@ -59,9 +59,7 @@ void MainWindow::setProgramEnder(std::function<void()> ender) {
 }
 
 QString MainWindow::defaultOutputFolder() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::MusicLocation))
-               .filePath(QStringLiteral("output")) +
-           u'/';
+    return musicOutputFolder() + u'/';
 }
 
 MainWindow::MainWindow(QWidget* parent)

@@ -2,11 +2,20 @@
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "Messages.h"
+#include "ProgramOptions.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    const sonvera::ProgramInfo info{
+        QStringLiteral("discora"), QStringLiteral("Discora"), QStringLiteral("[IMAGE]"),
+        QStringLiteral("Rips audio CD tracks, or a disc image, to MP3, WAV, APE or WMA.")};
+    if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
+        return *status;
+    }
+    // The desktop entry's id: desktops match the program's windows to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Discora"));
     QApplication app(argc, argv);
     sonvera::SingleInstance instance(QStringLiteral("discora"));
     if (!instance.acquire()) {

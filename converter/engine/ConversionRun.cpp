@@ -110,7 +110,7 @@ RunReport ConversionRun::ConvertFiles() {
     m_totalSeconds = 0;
 
     OutputSettings settings = m_outputSource ? m_outputSource() : OutputSettings{};
-    QDir().mkdir(settings.outputFolder);
+    QDir().mkpath(settings.outputFolder);
     ensureScratchFolder(QStringLiteral("tmp"));
 
     while (!m_jobs.isEmpty() && !m_abort) {

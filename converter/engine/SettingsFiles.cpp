@@ -76,13 +76,13 @@ template <typename T> T fitted(const QString& line) {
 } // namespace
 
 QString defaultOutputFolder() {
-    return installFile(QStringLiteral("output"));
+    return musicOutputFolder();
 }
 QString setupFile() {
-    return installFile(QStringLiteral("setup_morphix.ini"));
+    return settingsFile(QStringLiteral("setup_morphix.ini"));
 }
 QString optionsFile() {
-    return installFile(QStringLiteral("options_morphix.ini"));
+    return settingsFile(QStringLiteral("options_morphix.ini"));
 }
 
 double leadingValue(const QString& text) {

@@ -26,9 +26,9 @@ struct Options {
     qint32 cutLength = 0;
 };
 
-QString defaultOutputFolder(); // install folder + "/output"
-QString setupFile();           // install folder + "/setup_morphix.ini"
-QString optionsFile();         // install folder + "/options_morphix.ini"
+QString defaultOutputFolder(); // <Music>/output (musicOutputFolder)
+QString setupFile();           // settingsFile("setup_morphix.ini")
+QString optionsFile();         // settingsFile("options_morphix.ini")
 
 // Reads the settings file; a missing file gives the defaults, an empty folder the default
 // folder, an index out of range or not a number keeps that default.

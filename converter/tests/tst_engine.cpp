@@ -55,6 +55,7 @@ private slots:
     }
     void cleanup() {
         setInstallFolder({});
+        setConfigFolder({});
         setScratchRoot({});
     }
 
@@ -281,6 +282,7 @@ void EngineTest::jobListKeepsOrderAndDuplicates() {
 void EngineTest::settingsFile() {
     QTemporaryDir dir;
     setInstallFolder(dir.path());
+    setConfigFolder(dir.path());
     // Missing file: the defaults.
     MainSettings s = readMainSettings();
     QCOMPARE(s.bitRateIndex, 7);
@@ -288,7 +290,7 @@ void EngineTest::settingsFile() {
     QCOMPARE(s.channelIndex, 1);
     QCOMPARE(s.formatIndex, 0);
     QVERIFY(s.outputFolder.isEmpty());
-    QCOMPARE(defaultOutputFolder(), dir.path() + "/output");
+    QCOMPARE(defaultOutputFolder(), musicOutputFolder());
 
     // The Part's example, written and read back in the file's exact form.
     s.outputFolder = "/data/Converted";
@@ -313,6 +315,7 @@ void EngineTest::settingsFile() {
 void EngineTest::optionsFile() {
     QTemporaryDir dir;
     setInstallFolder(dir.path());
+    setConfigFolder(dir.path());
     Options o = readOptions();
     QCOMPARE(o.soundReminder, 0);
     QCOMPARE(o.cutEnabled, 0);

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(child<QComboBox>("cmbR")->currentText(), QString("44100"));
         QCOMPARE(child<QComboBox>("cmbChannel")->currentText(), QString("Stereo"));
         QCOMPARE(child<QComboBox>("cmbOF")->currentText(), QString("MP3"));
-        QCOMPARE(child<QLineEdit>("txtPath")->text(), install->path("output"));
+        QCOMPARE(child<QLineEdit>("txtPath")->text(), sonvera::musicOutputFolder());
         QCOMPARE(child<QLabel>("lblPB")->text(), QString("0%"));
         QVERIFY(child<QWidget>("picText")->isVisible());
         QCOMPARE(child<QLabel>("lblText")->text(), QString("Drag & Drop Files Here"));
@@ -148,7 +148,7 @@ private slots:
         // Cancelling the folder chooser goes back to the default folder.
         dialogs.answers << std::nullopt;
         QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
-        QCOMPARE(child<QLineEdit>("txtPath")->text(), install->path("output"));
+        QCOMPARE(child<QLineEdit>("txtPath")->text(), sonvera::musicOutputFolder());
     }
 
     void convertWithEmptyListAsksForAFile() {

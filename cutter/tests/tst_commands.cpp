@@ -19,6 +19,7 @@ class CommandsTest : public QObject {
 private slots:
     void initTestCase() {
         sonvera::setInstallFolder(dir.filePath("install"));
+        sonvera::setConfigFolder(dir.filePath("install"));
         QDir().mkpath(dir.filePath("scratch"));
         sonvera::setScratchRoot(dir.filePath("scratch"));
         coder = dir.filePath("install/data/coder");

@@ -605,7 +605,7 @@ void EngineTest::settingsFile() {
     QCOMPARE(s.bitRateIndex, bitRate);
     QCOMPARE(s.rateIndex, rate);
     QCOMPARE(s.channelIndex, channel);
-    QCOMPARE(s.outputFolder, folder.isEmpty() ? install.path("output") : folder);
+    QCOMPARE(s.outputFolder, folder.isEmpty() ? sonvera::musicOutputFolder() : folder);
 }
 
 void EngineTest::settingsWrittenAsFiveQuotedLines() {

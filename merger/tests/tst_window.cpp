@@ -3,6 +3,7 @@
 // whole merges with the real sox on media made here, checked with ffprobe.
 #include "DOSOutputs.h"
 #include "HoverImage.h"
+#include "InstallPaths.h"
 #include "MergerSettings.h"
 #include "ProcessList.h"
 #include "Shell.h"
@@ -139,7 +140,7 @@ void WindowTest::startsWithDefaultsAndSavesOnExit() {
         QCOMPARE(child<QComboBox>(w, "cmbBR")->currentText(), QString("128"));
         QCOMPARE(child<QComboBox>(w, "cmbR")->currentText(), QString("44100"));
         QCOMPARE(child<QComboBox>(w, "cmbChannel")->currentText(), QString("Stereo"));
-        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("output"));
+        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), sonvera::musicOutputFolder());
         QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("0%"));
         QCOMPARE(child(w, "imgPB")->width(), 0);
         QCOMPARE(w.size(), QSize(556, 451));
@@ -172,7 +173,7 @@ void WindowTest::startsWithDefaultsAndSavesOnExit() {
         t::DialogAnswers answers;
         answers.answers << std::nullopt;
         QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
-        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), install.path("output"));
+        QCOMPARE(child<QLineEdit>(w, "txtPath")->text(), sonvera::musicOutputFolder());
         // Closing without the exit command leaves the settings file as it was.
         child<QComboBox>(w, "cmbBR")->setCurrentIndex(0);
         w.show();

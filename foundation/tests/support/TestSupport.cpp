@@ -38,12 +38,14 @@ TestInstall::TestInstall() {
     QDir().mkpath(scratchRootPath);
     QFile::setPermissions(scratchRootPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setInstallFolder(m_dir.path());
+    setConfigFolder(m_dir.path());
     setScratchRoot(scratchRootPath);
     setLauncherEnabled(false);
 }
 
 TestInstall::~TestInstall() {
     setInstallFolder({});
+    setConfigFolder({});
     setScratchRoot({});
 }
 

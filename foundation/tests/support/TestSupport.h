@@ -18,7 +18,8 @@ namespace sonvera::test {
 QString distDir();
 
 // A throw-away install folder: data/ links to the build's tools, skins and sounds are
-// linked in, settings files start absent; the scratch root is a private folder inside it;
+// linked in, settings files start absent and are kept in it (it stands as the config folder);
+// the scratch root is a private folder inside it;
 // the launcher is not started. Everything is put back on destruction.
 class TestInstall {
 public:
