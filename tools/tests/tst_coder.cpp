@@ -487,6 +487,9 @@ private slots:
         QTest::newRow("device") << "-i /dev/zero -y -vn %OUT%.mp3"
                                 << "good"
                                 << "/dev/zero is a device, not a file";
+        QTest::newRow("output is a named pipe") << "-i %IN% -y -vn %OUT%.mp3"
+                                                << "fifo output"
+                                                << "out.mp3 is a named pipe, not a file to write";
         QTest::newRow("rate the MP3 encoder refuses")
             << "-i %IN% -y -vn -ab 128k -ar 12050 -ac 2 %OUT%.mp3"
             << "good"
@@ -567,6 +570,9 @@ private slots:
             outPath = folder + u'/' + QString(252, u'x') + QStringLiteral(".mp3");
         }
         args.replace(m.capturedStart(0), m.capturedLength(0), q(outPath));
+        if (input == QStringLiteral("fifo output")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(outPath).constData(), 0600), 0);
+        }
         const QStringList before = filesIn(folder);
         const Run r = runLine(coder() + u' ' + args);
         QVERIFY(r.exitCode != 0);
