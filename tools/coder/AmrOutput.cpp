@@ -4,8 +4,14 @@
 #include "FfmpegProcess.h"
 #include "OutputFormat.h"
 
+#include "FailureCause.h"
+
 #include <QFile>
+#include <QScopeGuard>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #ifdef SONVERA_HAVE_AMRNB
 #include <opencore-amrnb/interf_enc.h>
@@ -64,17 +70,18 @@ bool amrRequestFits(const Request& r, QString* error) {
 
 #ifdef SONVERA_HAVE_AMRNB
 namespace {
-// Encodes whole frames into an open file; a last short frame is padded with silence.
+// Encodes whole frames into an open file (written with plain system calls, so that a failure
+// keeps the system's reason); a last short frame is padded with silence.
 class AmrWriter {
 public:
-    AmrWriter(QFile& file, int mode) : m_file(file), m_mode(static_cast<Mode>(mode)) {
+    AmrWriter(int fd, int mode) : m_fd(fd), m_mode(static_cast<Mode>(mode)) {
         m_state = Encoder_Interface_init(0);
     }
     ~AmrWriter() { Encoder_Interface_exit(m_state); }
     AmrWriter(const AmrWriter&) = delete;
     AmrWriter& operator=(const AmrWriter&) = delete;
 
-    bool start() { return m_file.write("#!AMR\n", 6) == 6; }
+    bool start() { return write("#!AMR\n", 6); }
 
     bool feed(const QByteArray& pcm) {
         m_pending += pcm;
@@ -98,10 +105,13 @@ public:
             }
         }
         m_pending.clear();
-        return m_file.flush();
+        return true;
     }
 
     long long samples() const { return m_samples; }
+    long long bytesWritten() const { return m_written; }
+    // Why a write failed, as the system said it at that moment.
+    QString error() const { return m_error; }
 
 private:
     bool encode(const char* bytes) {
@@ -114,40 +124,65 @@ private:
         unsigned char out[64];
         const int n = Encoder_Interface_Encode(m_state, m_mode, speech.data(), out, 0);
         m_samples += kFrameSamples;
-        return n > 0 && m_file.write(reinterpret_cast<const char*>(out), n) == n;
+        return n > 0 && write(reinterpret_cast<const char*>(out), n);
     }
 
-    QFile& m_file;
+    // The whole of it, or the system's reason why not (a short write is retried, so that a
+    // full disk shows as such).
+    bool write(const char* data, qsizetype size) {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(size));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                m_error = systemError(n < 0 ? errno : EIO);
+                return false;
+            }
+            data += n;
+            size -= n;
+            m_written += n;
+        }
+        return true;
+    }
+
+    int m_fd;
+    long long m_written = 0;
     Mode m_mode;
     void* m_state = nullptr;
     QByteArray m_pending;
     long long m_samples = 0;
+    QString m_error;
 };
 } // namespace
 #endif
 
 Encoder amrEncoder(const Request& request) {
-    return [request](const MediaInfo&, const QString& tempPath, Announcer& announcer) {
+    return [request](const EncodeJob& job, Announcer& announcer) {
         EncodeResult failed;
 #ifndef SONVERA_HAVE_AMRNB
-        Q_UNUSED(tempPath);
+        Q_UNUSED(job);
         Q_UNUSED(announcer);
-        failed.diagnostics.append(QStringLiteral("AMR output is not available in this build"));
+        failed.cause = QStringLiteral("AMR output is not available in this build");
         return failed;
 #else
-        QFile file(tempPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            failed.diagnostics.append(QStringLiteral("%1: %2").arg(tempPath, file.errorString()));
+        const int fd =
+            ::open(QFile::encodeName(job.outputPath).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) {
+            failed.failure = EncodeResult::Failure::CannotWrite;
+            failed.cause = systemError(errno);
             return failed;
         }
+        const auto closeFile = qScopeGuard([fd] { ::close(fd); });
         const int mode = amrModeFor(request.bitRate);
-        AmrWriter writer(file, mode);
+        AmrWriter writer(fd, mode);
         bool writeOk = writer.start();
         auto report = [&] {
             const double seconds = static_cast<double>(writer.samples()) / kRate;
-            announcer.progress(progressLine(file.size(), seconds, amrModeKbits(mode)));
+            announcer.progress(progressLine(writer.bytesWritten(), seconds, amrModeKbits(mode)));
         };
         FfmpegProcess ffmpeg;
+        ffmpeg.fileNames = job.fileNames;
         ffmpeg.onInputLength = [&announcer](const InputFacts& input) {
             announcer.length(input.duration, input.start, input.bitRate);
         };
@@ -156,28 +191,24 @@ Encoder amrEncoder(const Request& request) {
             return writeOk;
         };
         ffmpeg.onTick = report;
-        const FfmpegResult run = ffmpeg.run(pcmDecodeArguments(request, kRate));
+        const FfmpegResult run = ffmpeg.run(pcmDecodeArguments(request, job.inputUrl, kRate));
         writeOk = writeOk && writer.finish();
-        EncodeResult result = encodeResult(run, false);
         if (!writeOk) {
-            result.diagnostics.append(QStringLiteral("%1: %2").arg(tempPath, file.errorString()));
+            EncodeResult result = encodeResult(run, false);
+            result.failure = EncodeResult::Failure::CannotWrite;
+            result.cause = writer.error();
             return result;
         }
         if (!run.succeeded()) {
-            if (result.diagnostics.isEmpty()) {
-                result.diagnostics.append(
-                    QStringLiteral("ffmpeg ended with code %1").arg(run.exitCode));
-            }
-            return result;
+            return encodeResult(run, false);
         }
         if (writer.samples() == 0) {
-            result.diagnostics.append(
-                QStringLiteral("nothing was encoded: the time window holds no sound"));
+            EncodeResult result = encodeResult(run, false);
+            result.failure = EncodeResult::Failure::EmptyWindow;
             return result;
         }
         report();
-        result.ok = true;
-        return result;
+        return encodeResult(run, true);
 #endif
     };
 }

@@ -20,6 +20,38 @@ std::optional<long long> parseBitRate(const QString& text) {
     return bits;
 }
 
+QString windowText(const Request& r) {
+    const auto seconds = [](const QString& time) {
+        // "00:01:30.5" as well as "90.5".
+        double total = 0;
+        for (const QString& part : time.split(u':')) {
+            total = total * 60 + part.toDouble();
+        }
+        return total;
+    };
+    const QString start = r.start ? QString::number(seconds(*r.start)) : QStringLiteral("0");
+    if (r.length) {
+        return QStringLiteral("from %1 s to %2 s")
+            .arg(start, QString::number(seconds(start) + seconds(*r.length)));
+    }
+    return r.start ? QStringLiteral("from %1 s on").arg(start) : QString();
+}
+
+QString settingsText(const Request& r) {
+    QStringList parts;
+    if (r.bitRate) {
+        parts << QStringLiteral("%1 kbit/s").arg(double(*r.bitRate) / 1000);
+    }
+    if (r.sampleRate) {
+        parts << QStringLiteral("%1 Hz").arg(*r.sampleRate);
+    }
+    if (r.channels) {
+        parts << (*r.channels == 1 ? QStringLiteral("1 channel")
+                                   : QStringLiteral("%1 channels").arg(*r.channels));
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 namespace {
 bool isTime(const QString& text) {
     // Seconds ("30", "1.5") or the clock form ("00:01:30.5").
@@ -54,25 +86,26 @@ QString tagName(const QString& option) {
 } // namespace
 
 std::optional<Request> parseArguments(const QStringList& args, QString* error) {
+    static const QStringList withValue{
+        QStringLiteral("-i"),      QStringLiteral("-ss"),      QStringLiteral("-t"),
+        QStringLiteral("-acodec"), QStringLiteral("-ab"),      QStringLiteral("-ar"),
+        QStringLiteral("-ac"),     QStringLiteral("-title"),   QStringLiteral("-author"),
+        QStringLiteral("-album"),  QStringLiteral("-comment"), QStringLiteral("-map_meta_data")};
+    const auto isOption = [](const QString& a) {
+        return withValue.contains(a) || a == QStringLiteral("-y") || a == QStringLiteral("-vn");
+    };
     Request r;
     QStringList positional;
     bool haveInput = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        // The last argument is the output, whatever it looks like (a file may begin with "-").
-        if (i == args.size() - 1 && haveInput && a != QStringLiteral("-y") &&
-            a != QStringLiteral("-vn")) {
+        // The last argument is the output, whatever it looks like (a file may begin with "-"),
+        // unless it is one of the options: then a value or the output is missing.
+        if (i == args.size() - 1 && haveInput && !isOption(a)) {
             positional << a;
             break;
         }
-        const bool takesValue =
-            QStringList{QStringLiteral("-i"),       QStringLiteral("-ss"),
-                        QStringLiteral("-t"),       QStringLiteral("-acodec"),
-                        QStringLiteral("-ab"),      QStringLiteral("-ar"),
-                        QStringLiteral("-ac"),      QStringLiteral("-title"),
-                        QStringLiteral("-author"),  QStringLiteral("-album"),
-                        QStringLiteral("-comment"), QStringLiteral("-map_meta_data")}
-                .contains(a);
+        const bool takesValue = withValue.contains(a);
         if (takesValue && i + 1 >= args.size()) {
             *error = QStringLiteral("%1 needs a value").arg(a);
             return std::nullopt;
@@ -86,8 +119,11 @@ std::optional<Request> parseArguments(const QStringList& args, QString* error) {
                 *error = QStringLiteral("only one input (-i) is supported");
                 return std::nullopt;
             }
-            if (value.isEmpty()) {
-                *error = QStringLiteral("-i needs an input file");
+            if (value.isEmpty() || isOption(value)) {
+                *error =
+                    value.isEmpty()
+                        ? QStringLiteral("-i needs an input file")
+                        : QStringLiteral("-i needs an input file, not the option %1").arg(value);
                 return std::nullopt;
             }
             r.input = value;
@@ -95,6 +131,11 @@ std::optional<Request> parseArguments(const QStringList& args, QString* error) {
         } else if (a == QStringLiteral("-ss") || a == QStringLiteral("-t")) {
             if (!isTime(value)) {
                 *error = QStringLiteral("%1 needs a time in seconds, not \"%2\"").arg(a, value);
+                return std::nullopt;
+            }
+            if (value.startsWith(u'-')) {
+                *error =
+                    QStringLiteral("%1 needs a time of 0 seconds or more, not %2").arg(a, value);
                 return std::nullopt;
             }
             (a == QStringLiteral("-ss") ? r.start : r.length) = value;

@@ -28,6 +28,11 @@ struct Request {
 // Reads the arguments (without the program name). On a fault, returns nothing and says why.
 std::optional<Request> parseArguments(const QStringList& arguments, QString* error);
 
+// The time window in words for the reasons ("from 100 s to 103 s"), empty without -ss and -t.
+QString windowText(const Request& request);
+// What the encoder is asked for, in words ("128 kbit/s, 8000 Hz, 2 channels"), may be empty.
+QString settingsText(const Request& request);
+
 // "128k" -> 128000, "7.4k" -> 7400; a number without a unit is kbit/s below 1000 (as the
 // encoder's oldest releases read it), bit/s from 1000 on.
 std::optional<long long> parseBitRate(const QString& text);

@@ -67,9 +67,10 @@ bool needsProbe(const Request& r, const OutputFormat& f) {
     return f.holdsVideo && !r.noVideo;
 }
 
-QStringList ffmpegArguments(const Request& r, const OutputFormat& f, const MediaInfo& input,
-                            const QString& target) {
-    QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), fileUrl(r.input)};
+QStringList ffmpegArguments(const Request& r, const OutputFormat& f,
+                            const sonvera::tools::EncodeJob& job) {
+    const MediaInfo& input = job.probed;
+    QStringList args{QStringLiteral("-y"), QStringLiteral("-i"), job.inputUrl};
     addWindow(r, args);
 
     const bool withVideo = needsProbe(r, f) && input.videoStreams > 0;
@@ -126,12 +127,12 @@ QStringList ffmpegArguments(const Request& r, const OutputFormat& f, const Media
     if (!f.muxer.isEmpty()) {
         args << QStringLiteral("-f") << f.muxer;
     }
-    args << fileUrl(target);
+    args << fileUrl(job.outputPath);
     return args;
 }
 
-QStringList pcmDecodeArguments(const Request& r, int rate) {
-    QStringList args{QStringLiteral("-i"), fileUrl(r.input)};
+QStringList pcmDecodeArguments(const Request& r, const QString& inputUrl, int rate) {
+    QStringList args{QStringLiteral("-i"), inputUrl};
     addWindow(r, args);
     args << QStringLiteral("-map") << QStringLiteral("0:a:0") << QStringLiteral("-vn")
          << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-ac")

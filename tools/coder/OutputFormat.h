@@ -3,6 +3,7 @@
 // unless -acodec says otherwise, the codec; the remaining options keep their meaning.
 #include "LegacyOptions.h"
 #include "MediaProbe.h"
+#include "ToolRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,13 +27,13 @@ OutputFormat outputFormatFor(const QString& outputPath);
 // output that keeps the input's pictures needs to know whether it has any, and their rate.
 bool needsProbe(const Request& request, const OutputFormat& format);
 
-// The ffmpeg arguments that write `request`'s output, as described by `format`, into `target`
-// (the temporary file). `probed` is what the probe found in the input, when needsProbe().
+// The ffmpeg arguments that write `request`'s output, as described by `format`, for `job` (its
+// input's URL, the output file and, when needsProbe(), what the probe found in the input).
 QStringList ffmpegArguments(const Request& request, const OutputFormat& format,
-                            const sonvera::tools::MediaInfo& probed, const QString& target);
+                            const sonvera::tools::EncodeJob& job);
 
-// The ffmpeg arguments that decode `request`'s input window to raw 16-bit mono at `rate` on
-// standard output (for the formats coder encodes itself).
-QStringList pcmDecodeArguments(const Request& request, int rate);
+// The ffmpeg arguments that decode `request`'s input window, read at `inputUrl`, to raw 16-bit
+// mono at `rate` on standard output (for the formats coder encodes itself).
+QStringList pcmDecodeArguments(const Request& request, const QString& inputUrl, int rate);
 
 } // namespace sonvera::coder

@@ -3,7 +3,9 @@
 // encoder fed by ffmpeg), announcing the input's length and the progress as it goes.
 #include "AmrOutput.h"
 #include "LegacyOptions.h"
+#include "NativeNames.h"
 #include "OutputFormat.h"
+#include "Teardown.h"
 #include "ToolRun.h"
 
 #include <QCoreApplication>
@@ -11,11 +13,12 @@
 using namespace sonvera;
 
 int main(int argc, char** argv) {
+    tools::prepareTeardown();
     QCoreApplication app(argc, argv);
     const QString tool = QStringLiteral("coder");
     QString error;
     const std::optional<coder::Request> request =
-        coder::parseArguments(app.arguments().mid(1), &error);
+        coder::parseArguments(tools::argumentsOf(argc, argv), &error);
     if (!request) {
         return tools::fail(tool, error,
                            {QStringLiteral("usage: coder -i INPUT [-ss S] [-t S] [-y] [-vn] "
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     conversion.input = request->input;
     conversion.output = request->output;
     conversion.replace = request->replace;
+    conversion.window = coder::windowText(*request);
     conversion.probeFirst = !format.ownEncoder && coder::needsProbe(*request, format);
     if (format.ownEncoder) {
         if (!coder::amrRequestFits(*request, &error)) {
@@ -39,9 +43,10 @@ int main(int argc, char** argv) {
     } else {
         const coder::Request r = *request;
         conversion.encode = tools::ffmpegEncoder(
-            [r, format](const tools::MediaInfo& probed, const QString& tempPath) {
-                return coder::ffmpegArguments(r, format, probed, tempPath);
-            });
+            [r, format](const tools::EncodeJob& job) {
+                return coder::ffmpegArguments(r, format, job);
+            },
+            coder::settingsText(r));
     }
     return tools::runConversion(conversion);
 }

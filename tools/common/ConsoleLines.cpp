@@ -1,5 +1,8 @@
 #include "ConsoleLines.h"
 
+#include "NativeNames.h"
+#include "Teardown.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -28,17 +31,26 @@ QString progressLine(long long bytes, double seconds, std::optional<double> kbit
            rate;
 }
 
+namespace {
+// A line that cannot be written means that the caller is gone: the run ends there.
+void write(std::FILE* stream, const QString& line) {
+    const QByteArray bytes = nativeName(line) + '\n';
+    if (std::fwrite(bytes.constData(), 1, bytes.size(), stream) != size_t(bytes.size()) ||
+        std::fflush(stream) != 0) {
+        leaveNow();
+    }
+}
+} // namespace
+
 void printLine(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    write(stdout, line);
 }
 
 void printErrorLine(const QString& line) {
-    std::fflush(stdout);
-    std::fputs(line.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    if (std::fflush(stdout) != 0) {
+        leaveNow();
+    }
+    write(stderr, line);
 }
 
 } // namespace sonvera::tools

@@ -2,7 +2,9 @@
 // The announcements the tools print for the programs' progress readers: the input's length
 // once ("Duration: 00:03:25.47, ..."), then progress lines whose "time=" holds the position
 // in plain seconds ("size=     512kB time=12.34 bitrate= 340.0kbits/s"). Every line is
-// flushed at once, since the programs read the output while the tool runs.
+// flushed at once, since the programs read the output while the tool runs. A line that cannot
+// be written (the caller is gone) ends the run (Teardown.h). File names in the lines are
+// written as their exact bytes.
 #include <QString>
 #include <QStringList>
 #include <optional>

@@ -8,6 +8,9 @@ namespace sonvera::tools {
 
 void FfmpegLog::feed(const QByteArray& data) {
     m_pending += data;
+    if (m_pending.size() > (1 << 20) && m_pending.indexOf('\n') < 0) {
+        m_pending.truncate(1 << 16); // a line without end: the start is what tells
+    }
     qsizetype newline;
     while ((newline = m_pending.indexOf('\n')) >= 0) {
         const QByteArray line = m_pending.left(newline);
@@ -24,12 +27,34 @@ void FfmpegLog::finish() {
     }
 }
 
+QString Diagnostic::line() const {
+    return speaker.isEmpty() ? text : QStringLiteral("[%1] %2").arg(speaker, text);
+}
+
+QString FfmpegLog::shown(QString text) const {
+    text = withoutFileUrls(text);
+    static const QRegularExpression descriptor(QStringLiteral("/proc/self/fd/(\\d+)\\b"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = descriptor.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const auto name = m_fileNames.constFind(m.captured(1).toInt());
+        if (name != m_fileNames.cend()) {
+            out += QStringView(text).mid(from, m.capturedStart(0) - from);
+            out += *name;
+            from = m.capturedEnd(0);
+        }
+    }
+    return out + text.mid(from);
+}
+
 void FfmpegLog::readLine(const QString& rawLine) {
     // "[mp3 @ 0x55..] [warning] text": the context tags stay (they name the part that speaks),
     // the level tag goes. A line without a level tag continues the message before it.
     static const QRegularExpression tagged(QStringLiteral(
         "^((?:\\[[^\\]]* @ [^\\]]*\\] )*)\\[(panic|fatal|error|warning|info|verbose|debug|trace)"
         "\\] ?"));
+    static const QRegularExpression speakerName(QStringLiteral("\\[([^\\] @]+) @ [^\\]]*\\] $"));
     QString line = rawLine;
     line.remove(u'\r');
     bool info = m_lastWasInfo;
@@ -38,18 +63,24 @@ void FfmpegLog::readLine(const QString& rawLine) {
         const QString level = m.captured(2);
         info = level == QStringLiteral("info") || level == QStringLiteral("verbose") ||
                level == QStringLiteral("debug") || level == QStringLiteral("trace");
-        line = m.captured(1) + line.mid(m.capturedLength(0));
+        m_lastLevel = level;
+        m_lastSpeaker = speakerName.match(m.captured(1)).captured(1);
+        line = line.mid(m.capturedLength(0));
     }
     m_lastWasInfo = info;
     if (info) {
         readInputLine(line);
         return;
     }
-    const QString clean = withoutFileUrls(line.trimmed());
+    const QString clean = shown(line.trimmed());
     if (clean.isEmpty()) {
         return;
     }
-    m_diagnostics << clean;
+    // The first hundred and the last hundred: the cause comes early, the outcome late.
+    if (m_diagnostics.size() >= 200) {
+        m_diagnostics.removeAt(100);
+    }
+    m_diagnostics.append({m_lastLevel, m_lastSpeaker, clean});
     if (clean.startsWith(QStringLiteral("Output file is empty"))) {
         m_nothingEncoded = true;
     }
@@ -59,6 +90,18 @@ void FfmpegLog::readInputLine(const QString& text) {
     if (text.startsWith(QStringLiteral("Input #"))) {
         m_inInput = text.startsWith(QStringLiteral("Input #0,"));
         m_input.opened = m_input.opened || m_inInput;
+        return;
+    }
+    // "  Output stream #0:0 (audio): 7 frames encoded (441 samples); 2 packets muxed (168 bytes);"
+    // The samples encoded tell; a muxer may write an empty packet of its own at the end.
+    static const QRegularExpression written(QStringLiteral(
+        "^\\s+Output stream #\\d+:\\d+ \\(audio\\): (?:\\d+ frames encoded \\((\\d+) samples\\); )?"
+        "\\d+ packets muxed \\((\\d+) bytes\\)"));
+    const QRegularExpressionMatch w = written.match(text);
+    if (w.hasMatch()) {
+        const bool sound =
+            w.hasCaptured(1) ? w.captured(1).toLongLong() > 0 : w.captured(2).toLongLong() > 0;
+        m_soundWritten = m_soundWritten == Sound::Written || sound ? Sound::Written : Sound::None;
         return;
     }
     if (!text.startsWith(u' ')) {

@@ -1,14 +1,11 @@
 #include "FfmpegProcess.h"
 
-#include "TempOutput.h"
+#include "Teardown.h"
 
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace sonvera::tools {
 
@@ -53,11 +50,12 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
     FfmpegResult result;
     const QString ffmpeg = program();
     if (ffmpeg.isEmpty()) {
-        result.diagnostics << QStringLiteral("ffmpeg was not found on the PATH");
+        result.diagnostics.append(
+            {QStringLiteral("error"), {}, QStringLiteral("ffmpeg was not found on the PATH")});
         return result;
     }
     QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-                     QStringLiteral("-loglevel"), QStringLiteral("level+info")};
+                     QStringLiteral("-loglevel"), QStringLiteral("level+verbose")};
     if (!onData) {
         args << QStringLiteral("-nostats") << QStringLiteral("-progress")
              << QStringLiteral("pipe:1") << QStringLiteral("-stats_period")
@@ -68,8 +66,9 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     // The encoder goes with its parent: a tool that is killed leaves no encoder running.
-    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    bindChildToTool(process);
     FfmpegLog log;
+    log.setFileNames(fileNames);
     log.onLength = onInputLength;
     QEventLoop loop;
     bool stopped = false;
@@ -100,16 +99,18 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
 
     process.start(ffmpeg, args);
     if (!process.waitForStarted(-1)) {
-        result.diagnostics
-            << QStringLiteral("ffmpeg could not be started: %1").arg(process.errorString());
+        result.diagnostics.append(
+            {QStringLiteral("error"),
+             {},
+             QStringLiteral("ffmpeg could not be started: %1").arg(process.errorString())});
         return result;
     }
     result.started = true;
-    TempOutput::setChild(static_cast<pid_t>(process.processId()));
+    setTeardownChild(static_cast<pid_t>(process.processId()));
     if (process.state() != QProcess::NotRunning) {
         loop.exec();
     }
-    TempOutput::setChild(0);
+    setTeardownChild(0);
     ticker.stop();
     // Whatever is still in the pipes belongs to the run.
     const QByteArray rest = process.readAllStandardOutput();
@@ -129,6 +130,7 @@ FfmpegResult FfmpegProcess::run(const QStringList& arguments) {
     result.exitCode = process.exitCode();
     result.diagnostics = log.diagnostics();
     result.nothingEncoded = log.nothingEncoded();
+    result.soundWritten = log.soundWritten();
     result.input = log.input();
     return result;
 }

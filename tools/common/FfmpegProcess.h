@@ -24,9 +24,10 @@ struct FfmpegResult {
     bool started = false;
     bool normalExit = false;
     int exitCode = -1;
-    QStringList diagnostics;     // its warnings and errors, line by line
-    bool nothingEncoded = false; // it ended without writing a single packet
-    InputFacts input;            // what it said of the input it read
+    QList<Diagnostic> diagnostics; // its warnings and errors, line by line
+    bool nothingEncoded = false;   // it said it ended without writing a single packet
+    FfmpegLog::Sound soundWritten = FfmpegLog::Sound::NotSaid;
+    InputFacts input; // what it said of the input it read
     bool succeeded() const { return started && normalExit && exitCode == 0; }
 };
 
@@ -43,11 +44,14 @@ public:
     // Called every `tickMs` while the run goes on.
     std::function<void()> onTick;
     int tickMs = 250;
+    // Names to show in its messages for the descriptors it reaches files through.
+    QMap<int, QString> fileNames;
 
     // The path of ffmpeg on the PATH, empty when there is none.
     static QString program();
 
-    // `arguments` go after the common ones (-nostdin -hide_banner -loglevel level+info).
+    // `arguments` go after the common ones (-nostdin -hide_banner -loglevel level+verbose).
+    // ffmpeg dies with this process, even when it is killed.
     FfmpegResult run(const QStringList& arguments);
 
 private:

@@ -1,5 +1,7 @@
 #include "MediaProbe.h"
 
+#include "Teardown.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,7 +33,7 @@ bool hasRealTags(const QJsonObject& tags) {
 }
 } // namespace
 
-MediaInfo probeMedia(const QString& path) {
+MediaInfo probeMedia(const QString& url, const QString& shownName) {
     MediaInfo info;
     const QString ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (ffprobe.isEmpty()) {
@@ -40,15 +42,16 @@ MediaInfo probeMedia(const QString& path) {
     }
     QProcess p;
     p.setStandardInputFile(QProcess::nullDevice());
-    p.start(ffprobe,
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
-             QStringLiteral("json"), QStringLiteral("-show_format"),
-             QStringLiteral("-show_streams"), fileUrl(path)});
+    bindChildToTool(p);
+    p.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"),
+                      QStringLiteral("-print_format"), QStringLiteral("json"),
+                      QStringLiteral("-show_format"), QStringLiteral("-show_streams"), url});
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString err = withoutFileUrls(QString::fromUtf8(p.readAllStandardError()));
+        const QString err =
+            withoutFileUrls(QString::fromUtf8(p.readAllStandardError()).replace(url, shownName));
         info.errors = err.split(u'\n', Qt::SkipEmptyParts);
         if (info.errors.isEmpty()) {
-            info.errors << QStringLiteral("%1: cannot be read").arg(path);
+            info.errors << QStringLiteral("%1: cannot be read").arg(shownName);
         }
         return info;
     }

@@ -25,7 +25,9 @@ struct MediaInfo {
 // name such as "-", "pipe:0" or "concat:a|b" is never taken for anything but a file.
 QString fileUrl(const QString& path);
 
-MediaInfo probeMedia(const QString& path);
+// Probes the input that ffprobe reaches at `url` (fileUrl() or a descriptor's path); its reasons
+// name the input as `shownName`.
+MediaInfo probeMedia(const QString& url, const QString& shownName);
 
 // Removes the "file:" marker from the encoder library's messages, so that they name the
 // user's path as given.

@@ -1,37 +1,48 @@
 #pragma once
-// The tools never leave a partial output behind: they write under a hidden temporary name in
-// the output's own folder (".name.<tool>-XXXXXX.ext", the real extension kept last) and put
-// the finished file in place with one rename. The temporary is removed when the tool fails,
-// ends early or is stopped by a signal; a signal also ends the encoder child at once.
+// The tools never leave a partial output behind. Where the file system allows it, the output is
+// written into an unnamed file in the output's folder (O_TMPFILE) that gets its name only once
+// it is complete, so that not even a killed tool leaves anything. Elsewhere it is written under
+// a hidden name in that folder (".name.<tool>-<pid>-XXXXXX.ext", kept within the folder's name
+// length limit), removed when the tool fails or is stopped; the hidden names that a tool which
+// was killed left are removed by the next run of that tool in the same folder, once the process
+// named in them is gone. Writers reach the file through target(), a path to the open descriptor
+// that the encoder child inherits, so the output's own name never passes through another
+// program and may hold any bytes.
+#include <QByteArray>
 #include <QString>
-#include <sys/types.h>
 
 namespace sonvera::tools {
 
 class TempOutput {
 public:
-    explicit TempOutput(const QString& finalPath);
-    ~TempOutput(); // removes the temporary unless committed
+    TempOutput(const QString& finalPath, const QString& toolName);
+    ~TempOutput(); // drops the file unless committed
 
     TempOutput(const TempOutput&) = delete;
     TempOutput& operator=(const TempOutput&) = delete;
 
-    // Creates the temporary (readable as a normal new file would be). False with a reason.
-    bool create(const QString& toolName, QString* error);
-    QString tempPath() const { return m_tempPath; }
-    QString finalPath() const { return m_finalPath; }
+    // Makes the file (readable as a normal new file would be). False with the system's reason.
+    bool create(QString* error);
+    // "/proc/self/fd/N": where this process and its children write the output.
+    QString target() const;
+    long long size() const;
 
-    // Moves the temporary to the final name. Without `replace`, an existing final file is
-    // left alone and the commit fails.
-    bool commit(bool replace, QString* error);
+    // Gives the file its final name. Without `replace`, an existing file of that name is left
+    // alone and the commit fails; a failure says why in the system's words.
+    bool commit(bool replace, bool* existed, QString* error);
     void discard();
 
-    // The child that writes the temporary; a signal ends it before the temporary goes.
-    static void setChild(pid_t pid);
-
 private:
-    QString m_finalPath;
-    QString m_tempPath;
+    QByteArray hiddenName(const QByteArray& random) const;
+    bool linkAs(const QByteArray& name);
+    void removeStale();
+
+    QString m_toolName;
+    QByteArray m_folder; // native bytes
+    QByteArray m_name;
+    int m_folderFd = -1;
+    int m_fd = -1;
+    QByteArray m_namedTemp; // the hidden name, when the file system has no unnamed files
     bool m_committed = false;
 };
 

@@ -1,13 +1,16 @@
 #pragma once
-// The course every conversion of our tools takes: refuse to replace an existing output unless
-// asked, announce the input's length, write the output under a temporary name while
-// announcing progress, and put it in place only when the whole file was written. Any failure
-// ends with a non-zero exit code, the encoder's reason as the last lines, and no output file.
-// The input is probed beforehand only when the encoder's arguments depend on what it holds;
-// otherwise the encoder reports its length while it reads it.
+// The course every conversion of our tools takes: refuse, before any work, an input that is not
+// a regular file, an output that is the input, and an existing output unless asked to replace
+// it; announce the input's length, write the output into a file without a name while announcing
+// progress, and give it its name only when the whole file was written with sound in it. Any
+// failure ends with a non-zero exit code, the encoder's own lines, then one last line
+// "<tool>: <reason>" that names the cause in the user's words, and no output file. The input is
+// probed beforehand only when the encoder's arguments depend on what it holds; otherwise the
+// encoder reports its length while it reads it.
 #include "FfmpegProcess.h"
 #include "MediaProbe.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,16 +35,32 @@ private:
 };
 
 struct EncodeResult {
+    enum class Failure {
+        None,
+        InputUnreadable, // the encoder could not read the input
+        NoSound,         // the input opened but holds no sound stream
+        EmptyWindow,     // the time window holds no sound
+        CannotWrite,     // the output could not be written: `cause` is the system's reason
+        Settings,        // the encoder refused the settings: `cause` says which and why
+        Other,
+    };
     bool ok = false;
-    bool inputUnreadable = false; // the encoder could not open the input
-    bool noSound = false;         // the input opened but holds no sound stream
-    QStringList diagnostics;      // the reasons of a failure, the last one last
+    Failure failure = Failure::Other;
+    QString cause;           // why, in the user's words; empty when unknown
+    QStringList diagnostics; // the encoder's own lines, printed before the reason
 };
 
-// Writes the output into `tempPath`. `probed` is what the probe found in the input when the
-// conversion asked for one (not ok otherwise).
-using Encoder = std::function<EncodeResult(const MediaInfo& probed, const QString& tempPath,
-                                           Announcer& announcer)>;
+// What an encoder works on: `inputUrl` and `outputPath` are given to ffmpeg or opened as they
+// are; `probed` is what the probe found in the input when the conversion asked for one (not ok
+// otherwise).
+struct EncodeJob {
+    MediaInfo probed;
+    QString inputUrl;
+    QString outputPath;
+    QMap<int, QString> fileNames; // names to show for the descriptors in the paths above
+};
+
+using Encoder = std::function<EncodeResult(const EncodeJob& job, Announcer& announcer)>;
 
 struct Conversion {
     QString toolName; // "coder", "flv"
@@ -49,21 +68,23 @@ struct Conversion {
     QString output;
     bool replace = false;    // an existing output may be replaced (on success only)
     bool probeFirst = false; // the encoder needs to know what the input holds before it starts
+    QString window;          // the time window in words ("from 100 s for 3 s"), empty: all
     Encoder encode;
 };
 
 // Runs the conversion; returns the process exit code.
 int runConversion(const Conversion& conversion);
 
-// An encoder that runs ffmpeg with the arguments that `arguments` builds for the temporary
-// path, announcing the input's length and the progress as they come.
-Encoder ffmpegEncoder(
-    std::function<QStringList(const MediaInfo& probed, const QString& tempPath)> arguments);
+// An encoder that runs ffmpeg with the arguments that `arguments` builds for the job,
+// announcing the input's length and the progress as they come. A run that wrote no sound
+// fails.
+Encoder ffmpegEncoder(std::function<QStringList(const EncodeJob& job)> arguments,
+                      const QString& settings = {});
 
-// The outcome of an ffmpeg run whose output was written successfully when `ok`.
-EncodeResult encodeResult(const FfmpegResult& run, bool ok);
+// The outcome of an ffmpeg run, with its output written successfully when `ok`.
+EncodeResult encodeResult(const FfmpegResult& run, bool ok, const QString& settings = {});
 
-// Prints a failure: our one-line summary, then the reasons, the last one last.
-int fail(const QString& toolName, const QString& summary, const QStringList& reasons = {});
+// Prints a failure: the details (at most the last eight), then "<tool>: <reason>" last.
+int fail(const QString& toolName, const QString& reason, const QStringList& details = {});
 
 } // namespace sonvera::tools

@@ -12,6 +12,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sonvera;
 using namespace sonvera::test;
@@ -53,6 +57,39 @@ QString q(const QString& s) {
 // Files in a folder, hidden ones included (a left-over temporary must show).
 QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The tool's own last line, which the programs show as the reason of a failure.
+QString lastLine(const QString& output) {
+    const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last();
+}
+
+// Whether a process is over (gone, or a zombie no one has collected yet).
+bool processOver(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The children of a running process.
+QList<qint64> childrenOf(qint64 pid) {
+    QList<qint64> children;
+    for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/%1/task/%2/children").arg(pid).arg(task));
+        if (f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& word : f.readAll().simplified().split(' ')) {
+                if (!word.isEmpty()) {
+                    children << word.toLongLong();
+                }
+            }
+        }
+    }
+    return children;
 }
 
 struct Expect {
@@ -426,31 +463,45 @@ private slots:
         QFile::remove(out);
     }
 
-    // Failures: non-zero exit, a reason on the output, and no output file or temporary left.
+    // Failures: non-zero exit, the tool's own reason as the last line, and no output file or
+    // temporary left. Inputs that are not files are refused at once (a named pipe would block).
     void failures_data() {
         QTest::addColumn<QString>("arguments"); // %IN% and %OUT% stand for quoted paths
         QTest::addColumn<QString>("input");     // "bad": a file of garbage, "silent": no sound
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("reason");    // in the last line
         QTest::newRow("garbage input") << "-i %IN% -y -vn %OUT%.mp3"
                                        << "bad"
-                                       << "bad.mp3: Invalid";
+                                       << "cannot read " /* then ffmpeg's reason */;
         QTest::newRow("missing input") << "-i %IN% -y -vn %OUT%.mp3"
                                        << "missing"
-                                       << "No such file";
+                                       << "missing.mp3: No such file or directory";
         QTest::newRow("input without sound") << "-i %IN% -y -vn %OUT%.mp3"
                                              << "silent"
-                                             << "holds no sound";
-        QTest::newRow("window beyond the end") << "-i %IN% -ss 60 -t 5 -y -vn %OUT%.mp3"
-                                               << "good"
-                                               << "nothing was encoded";
-        QTest::newRow("window beyond the end, amr")
-            << "-i %IN% -ss 60 -t 5 -y -vn -ar 8000 -ab 7.4k -ac 1 %OUT%.amr"
+                                             << "silent.avi holds no sound";
+        QTest::newRow("named pipe") << "-i %IN% -y -vn %OUT%.mp3"
+                                    << "fifo"
+                                    << "pipe.mp3 is a named pipe, not a file";
+        QTest::newRow("folder") << "-i %IN% -y -vn %OUT%.mp3"
+                                << "folder"
+                                << "folder.mp3 is a folder, not a file";
+        QTest::newRow("device") << "-i /dev/zero -y -vn %OUT%.mp3"
+                                << "good"
+                                << "/dev/zero is a device, not a file";
+        QTest::newRow("output is a named pipe") << "-i %IN% -y -vn %OUT%.mp3"
+                                                << "fifo output"
+                                                << "out.mp3 is a named pipe, not a file to write";
+        QTest::newRow("rate the MP3 encoder refuses")
+            << "-i %IN% -y -vn -ab 128k -ar 12050 -ac 2 %OUT%.mp3"
             << "good"
-            << "nothing was encoded";
-        QTest::newRow("rate the encoder refuses")
+            << "coder: the sample rate 12050 Hz is not supported by the MP3 encoder";
+        QTest::newRow("rate the AC3 encoder refuses")
             << "-i %IN% -y -vn -ab 96k -ar 22050 -ac 1 %OUT%.ac3"
             << "good"
-            << "Error";
+            << "coder: the sample rate 22050 Hz is not supported by the AC3 encoder";
+        QTest::newRow("settings the OGG encoder refuses")
+            << "-i %IN% -y -vn -ab 128k -ar 8000 -ac 2 %OUT%.ogg"
+            << "good"
+            << "coder: the OGG Vorbis encoder does not accept 128 kbit/s, 8000 Hz, 2 channels";
         QTest::newRow("amr at another rate") << "-i %IN% -y -vn -ar 16000 %OUT%.amr"
                                              << "good"
                                              << "8000 Hz";
@@ -460,9 +511,28 @@ private slots:
         QTest::newRow("no output") << "-i %IN% -y"
                                    << "good"
                                    << "no output file";
+        QTest::newRow("value missing at the end") << "-i %IN% -ss"
+                                                  << "good"
+                                                  << "coder: -ss needs a value";
+        QTest::newRow("option in the input's place") << "-i -y %OUT%.mp3"
+                                                     << "good"
+                                                     << "-i needs an input file, not the option -y";
+        QTest::newRow("negative start") << "-i %IN% -ss -5 -t 3 -y -vn %OUT%.ogg"
+                                        << "good"
+                                        << "-ss needs a time of 0 seconds or more";
         QTest::newRow("output folder missing") << "-i %IN% -y %OUT%/../nofolder/x.mp3"
                                                << "good"
-                                               << "cannot write";
+                                               << "nofolder/x.mp3: No such file or directory";
+        QTest::newRow("output name too long") << "-i %IN% -y %OUT%.long"
+                                              << "good"
+                                              << "File name too long";
+        // A window beyond the end: no sound is a failure whatever the format.
+        for (const char* ext : {"mp3", "ogg", "flac", "aac", "wma", "wav", "ac3", "mpg", "amr"}) {
+            QTest::addRow("window beyond the end, %s", ext)
+                << QStringLiteral("-i %IN% -ss 100 -t 3 -y -vn %OUT%.") + QLatin1String(ext)
+                << "good"
+                << "song.mp3 holds no sound from 100 s to 103 s";
+        }
     }
 
     void failures() {
@@ -483,18 +553,31 @@ private slots:
             QVERIFY(makeVideo(in, 1, {QStringLiteral("-an")}));
         } else if (input == QStringLiteral("missing")) {
             in = folder + QStringLiteral("/missing.mp3");
+        } else if (input == QStringLiteral("fifo")) {
+            in = folder + QStringLiteral("/pipe.mp3");
+            QCOMPARE(::mkfifo(QFile::encodeName(in).constData(), 0600), 0);
+        } else if (input == QStringLiteral("folder")) {
+            in = folder + QStringLiteral("/folder.mp3");
+            QVERIFY(QDir().mkpath(in));
         }
         const QString out = folder + QStringLiteral("/out");
+        static const QRegularExpression outName(QStringLiteral("%OUT%(\\.\\w+)?"));
         QString args = arguments;
         args.replace(QStringLiteral("%IN%"), q(in));
-        args.replace(QStringLiteral("%OUT%.mp3"), q(out + QStringLiteral(".mp3")));
-        args.replace(QStringLiteral("%OUT%.amr"), q(out + QStringLiteral(".amr")));
-        args.replace(QStringLiteral("%OUT%.ac3"), q(out + QStringLiteral(".ac3")));
-        args.replace(QStringLiteral("%OUT%"), q(out));
+        const QRegularExpressionMatch m = outName.match(args);
+        QString outPath = out + m.captured(1);
+        if (m.captured(1) == QStringLiteral(".long")) {
+            outPath = folder + u'/' + QString(252, u'x') + QStringLiteral(".mp3");
+        }
+        args.replace(m.capturedStart(0), m.capturedLength(0), q(outPath));
+        if (input == QStringLiteral("fifo output")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(outPath).constData(), 0600), 0);
+        }
         const QStringList before = filesIn(folder);
         const Run r = runLine(coder() + u' ' + args);
         QVERIFY(r.exitCode != 0);
-        QVERIFY2(r.output.contains(reason), qPrintable(r.output));
+        QVERIFY2(lastLine(r.output).startsWith(QStringLiteral("coder: ")), qPrintable(r.output));
+        QVERIFY2(lastLine(r.output).contains(reason), qPrintable(r.output));
         QCOMPARE(filesIn(folder), before);
     }
 
@@ -524,37 +607,251 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(probe(out).codec, QStringLiteral("mp3"));
         QCOMPARE(filesIn(folder), QStringList{QStringLiteral("keep.mp3")});
-        // Writing a file onto its own input works too: the input is read whole first.
-        r = runLine(coder() + QStringLiteral(" -i ") + q(out) + QStringLiteral(" -y -vn -ss 1 ") +
-                    q(out));
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY(qAbs(probe(out).duration - 3.0) < 0.15);
     }
 
-    // Stopped by a signal in the middle of a run: no output and no temporary remain.
-    void stoppedBySignal() {
-        const QString folder = path(QStringLiteral("signal"));
-        QDir().mkpath(folder);
+    // The output is the input, by whatever path: refused before any work, input untouched.
+    void outputIsInput_data() {
+        QTest::addColumn<QString>("output"); // relative to the folder that holds in.mp3
+        QTest::addColumn<QString>("make");   // "link", "hard link" or nothing
+        QTest::newRow("same name") << "in.mp3"
+                                   << "";
+        QTest::newRow("through ./") << "./in.mp3"
+                                    << "";
+        QTest::newRow("through ..") << "sub/../in.mp3"
+                                    << "";
+        QTest::newRow("symbolic link") << "link.mp3"
+                                       << "link";
+        QTest::newRow("hard link") << "hard.mp3"
+                                   << "hard link";
+    }
+
+    void outputIsInput() {
+        QFETCH(QString, output);
+        QFETCH(QString, make);
+        const QString folder = path(QStringLiteral("own"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+        const QString in = folder + QStringLiteral("/in.mp3");
+        QVERIFY(QFile::copy(m_mp3, in));
+        const QString out = folder + u'/' + output;
+        if (make == QStringLiteral("link")) {
+            QVERIFY(QFile::link(in, out));
+        } else if (make == QStringLiteral("hard link")) {
+            QCOMPARE(::link(QFile::encodeName(in).constData(), QFile::encodeName(out).constData()),
+                     0);
+        }
+        const Run r =
+            runLine(coder() + QStringLiteral(" -i ") + q(in) +
+                    QStringLiteral(" -ss 1 -t 2 -y -vn -ab 128k -ar 44100 -ac 2 ") + q(out));
+        QVERIFY(r.exitCode != 0);
+        const QString last = lastLine(r.output);
+        QVERIFY2(last.startsWith(QStringLiteral("coder: the output ")) && last.contains(out) &&
+                     last.contains(in),
+                 qPrintable(r.output));
+        QFile a(in), b(m_mp3);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() == b.readAll());
+    }
+
+    // Ten minutes of sound, made once.
+    QString longInput() {
         const QString in = path(QStringLiteral("in put/long.wav"));
-        QVERIFY(makeTone(in, 600, 8000, 1));
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(coder(), {QStringLiteral("-i"), in, QStringLiteral("-y"), QStringLiteral("-vn"),
-                          QStringLiteral("-ab"), QStringLiteral("128k"), QStringLiteral("-ar"),
-                          QStringLiteral("44100"), QStringLiteral("-ac"), QStringLiteral("2"),
-                          folder + QStringLiteral("/long.ogg")});
+        return QFile::exists(in) || makeTone(in, 600, 8000, 1) ? in : QString();
+    }
+
+    // Started on a long input; returns once the encode is under way.
+    void startLongEncode(QProcess& p, const QString& out) {
+        const QString in = longInput();
+        QVERIFY(!in.isEmpty());
+        p.start(coder(),
+                {QStringLiteral("-i"), in, QStringLiteral("-y"), QStringLiteral("-vn"),
+                 QStringLiteral("-ab"), QStringLiteral("128k"), QStringLiteral("-ar"),
+                 QStringLiteral("44100"), QStringLiteral("-ac"), QStringLiteral("2"), out});
         QVERIFY(p.waitForStarted());
         QByteArray seen;
         QVERIFY(waitUntil([&] {
-            seen += p.readAll();
+            seen += p.readAllStandardOutput();
             return seen.contains("time=") || p.state() == QProcess::NotRunning;
         }));
         QVERIFY2(p.state() == QProcess::Running, "the encode ended before it could be stopped");
-        QVERIFY(!filesIn(folder).isEmpty()); // the temporary is being written
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    }
+
+    // Stopped in the middle of a run, by a signal or because its caller went away: no output
+    // and no temporary remain, not even after SIGKILL, and the encoder child ends too.
+    void stopped_data() {
+        QTest::addColumn<int>("signal"); // 0: the caller closes its end of the output
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
+    }
+
+    void stopped() {
+        QFETCH(int, signal);
+        QVERIFY(signal > 0);
+        const QString folder = path(QStringLiteral("signal"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QProcess p;
+        startLongEncode(p, folder + QStringLiteral("/long.ogg"));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QCOMPARE(filesIn(folder), QStringList{}); // the file has no name while it is written
+        const QList<qint64> children = childrenOf(p.processId());
+        QCOMPARE(children.size(), 1);
+        ::kill(static_cast<pid_t>(p.processId()), signal);
         QVERIFY(p.waitForFinished());
         QVERIFY(p.exitCode() != 0 || p.exitStatus() != QProcess::NormalExit);
+        QVERIFY(waitUntil([&] { return processOver(children.first()); }, 10000));
         QCOMPARE(filesIn(folder), QStringList{});
+    }
+
+    // The caller stops reading mid-run (here: the reader of a pipe takes a few bytes and ends):
+    // the tool notices, cleans up and ends with a failure of its own, not by SIGPIPE.
+    void callerGone() {
+        const QString folder = path(QStringLiteral("caller gone"));
+        QDir().mkpath(folder);
+        const QString in = longInput();
+        QVERIFY(!in.isEmpty());
+        const QString status = path(QStringLiteral("caller gone status"));
+        QString output;
+        QCOMPARE(run(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral(
+                          "{ \"$0\" -i \"$1\" -y -vn -ab 128k -ar 44100 -ac 2 \"$2\" 2>/dev/null; "
+                          "echo $? > \"$3\"; } | head -c 300 > /dev/null"),
+                      coder(), in, folder + QStringLiteral("/long.ogg"), status},
+                     &output),
+                 0);
+        QFile f(status);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll().trimmed(), QByteArray("1"));
+        QCOMPARE(filesIn(folder), QStringList{});
+    }
+
+    // The hidden temporaries that a killed run left (where a file system has no unnamed files)
+    // are removed by the next run in that folder, but only when their process is gone.
+    void removesStaleTemporaries() {
+        const QString folder = path(QStringLiteral("stale"));
+        QDir().mkpath(folder);
+        QProcess running;
+        startLongEncode(running, path(QStringLiteral("signal/other.ogg")));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const pid_t gone = ::fork(); // a process that is over and collected
+        if (gone == 0) {
+            ::_exit(0);
+        }
+        QVERIFY(gone > 0);
+        ::waitpid(gone, nullptr, 0);
+        const QString stale = QStringLiteral(".a.coder-%1-Ab12Cd.mp3").arg(gone);
+        const QString alive = QStringLiteral(".a.coder-%1-Ab12Cd.mp3").arg(running.processId());
+        const QString foreign = QStringLiteral(".a.flv-%1-Ab12Cd.mp3").arg(gone); // another tool's
+        for (const QString& name : {stale, alive, foreign}) {
+            QFile f(folder + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const Run r = runLine(coder() + QStringLiteral(" -i ") + q(m_mp3) +
+                              QStringLiteral(" -y -vn ") + q(folder + QStringLiteral("/a.mp3")));
+        running.kill();
+        running.waitForFinished();
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        QStringList expected{QStringLiteral("a.mp3"), alive, foreign};
+        expected.sort();
+        QCOMPARE(filesIn(folder), expected);
+    }
+
+    // Names up to the 255-byte limit work, new or replacing a file; the hidden name a
+    // replacement passes through stays within the limit too.
+    void longNames_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("existing");
+        for (int bytes : {242, 250, 255}) {
+            for (bool existing : {false, true}) {
+                QTest::addRow("%d bytes, %s", bytes, existing ? "replacing" : "new")
+                    << bytes << existing;
+            }
+        }
+    }
+
+    void longNames() {
+        QFETCH(int, bytes);
+        QFETCH(bool, existing);
+        const QString folder = path(QStringLiteral("long names"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString name = QString(bytes - 4, u'n') + QStringLiteral(".mp3");
+        const QString out = folder + u'/' + name;
+        if (existing) {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        const Run r =
+            runLine(coder() + QStringLiteral(" -i ") + q(m_mp3) +
+                    QStringLiteral(" -ss 1 -t 2 -y -vn -ab 128k -ar 44100 -ac 2 ") + q(out));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        checkOutput(out, {"mp3", "mp3", 44100, 2}, 2.0);
+        QCOMPARE(filesIn(folder), QStringList{name});
+    }
+
+    // Names that are not UTF-8 are read and written byte for byte.
+    void namesThatAreNotText() {
+        const QString folder = path(QStringLiteral("bytes"));
+        QDir().mkpath(folder);
+        const QByteArray dir = QFile::encodeName(folder);
+        const QByteArray in = dir + "/in\xff.mp3";
+        QVERIFY(QFile::copy(m_mp3, folder + QStringLiteral("/plain.mp3")));
+        QCOMPARE(::rename((dir + "/plain.mp3").constData(), in.constData()), 0);
+        // The shell makes the bytes: a QString argument could not carry them.
+        QString output;
+        const int rc =
+            run(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" -i \"$1/$(printf 'in\\377.mp3')\" -ss 1 -t 2 -y "
+                                "-vn \"$1/$(printf 'o\\377o.wav')\""),
+                 coder(), folder},
+                &output);
+        QVERIFY2(rc == 0, qPrintable(output));
+        const QByteArray out = dir + "/o\xffo.wav";
+        struct stat st;
+        const bool written = ::stat(out.constData(), &st) == 0 && st.st_size > 44;
+        ::unlink(out.constData());
+        ::unlink(in.constData());
+        QVERIFY2(written, qPrintable(output));
+    }
+
+    // A full disk: the system's reason with the file named, and nothing left, for ffmpeg's
+    // writer and coder's own.
+    void fullDisk_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("wav") << "-t 60 -y -vn -ar 44100 -ac 2"
+                             << "full.wav";
+        QTest::newRow("amr") << "-y -vn -ar 8000 -ab 7.4k -ac 1"
+                             << "full.amr";
+    }
+
+    void fullDisk() {
+        QFETCH(QString, options);
+        QFETCH(QString, name);
+        const QString folder = path(QStringLiteral("small disk"));
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=256k") != 0) {
+            QSKIP("a small file system cannot be mounted here (needs root)");
+        }
+        const QString in = longInput();
+        QVERIFY(!in.isEmpty());
+        const QString out = folder + u'/' + name;
+        const Run r =
+            runLine(coder() + QStringLiteral(" -i ") + q(in) + u' ' + options + u' ' + q(out));
+        const QStringList left = filesIn(folder);
+        ::umount(QFile::encodeName(folder).constData());
+        QVERIFY(r.exitCode != 0);
+        QCOMPARE(lastLine(r.output),
+                 QStringLiteral("coder: cannot write %1: No space left on device").arg(out));
+        QCOMPARE(left, QStringList{});
     }
 };
 

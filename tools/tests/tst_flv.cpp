@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace sonvera;
 using namespace sonvera::test;
 
@@ -141,28 +143,74 @@ private slots:
         QFile::remove(out);
     }
 
-    // Failures: non-zero exit and nothing left in the output folder.
+    // Failures: non-zero exit, flv's own reason as the last line, nothing left in the output
+    // folder and the input untouched. Command-line slips are refused with the usage.
     void failures_data() {
+        QTest::addColumn<QStringList>("arguments"); // %IN% and %OUT% stand for the paths
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("output");
-        QTest::newRow("garbage") << "in/bad.flv"
-                                 << "tmp/tmp.wav";
-        QTest::newRow("missing input") << "in/none.ape"
-                                       << "tmp/tmp.wav";
-        QTest::newRow("missing output folder") << "in/good.mp3"
-                                               << "nofolder/tmp.wav";
-        QTest::newRow("video without sound") << "in/silent.mp4"
-                                             << "tmp/tmp.wav";
+        QTest::addColumn<QString>("reason"); // in the last line
+        const QStringList plain{"-i", "%IN%", "%OUT%"};
+        QTest::newRow("garbage") << plain << "in/bad.flv"
+                                 << "tmp/tmp.wav"
+                                 << "flv: cannot read ";
+        QTest::newRow("missing input") << plain << "in/none.ape"
+                                       << "tmp/tmp.wav"
+                                       << "none.ape: No such file or directory";
+        QTest::newRow("missing output folder") << plain << "in/good.mp3"
+                                               << "nofolder/tmp.wav"
+                                               << "nofolder/tmp.wav: No such file or directory";
+        QTest::newRow("video without sound") << plain << "in/silent.mp4"
+                                             << "tmp/tmp.wav"
+                                             << "silent.mp4 holds no sound";
+        QTest::newRow("named pipe") << plain << "in/pipe.flv"
+                                    << "tmp/tmp.wav"
+                                    << "pipe.flv is a named pipe, not a file";
+        QTest::newRow("output is the input") << plain << "tmp/own.wav"
+                                             << "tmp/../tmp/own.wav"
+                                             << "flv: the output ";
+        QTest::newRow("output not a WAV") << plain << "in/good.mp3"
+                                          << "tmp/out.mp3"
+                                          << "must be a .wav file";
+        QTest::newRow("option where the output belongs")
+            << QStringList{"-i", "%IN%", "-y"} << "in/good.mp3"
+            << ""
+            << "flv: an input (-i) and an output are needed";
+        QTest::newRow("value missing") << QStringList{"-i"} << ""
+                                       << ""
+                                       << "flv: -i needs an input file";
     }
 
     void failures() {
+        QFETCH(QStringList, arguments);
         QFETCH(QString, input);
         QFETCH(QString, output);
-        const Run r = decode(path(input), path(output));
-        QVERIFY(r.exitCode != 0);
-        QVERIFY(!r.output.isEmpty());
+        QFETCH(QString, reason);
+        const QString in = path(input);
+        const bool own = input == QStringLiteral("tmp/own.wav");
+        if (input == QStringLiteral("in/pipe.flv") && !QFile::exists(in)) {
+            QCOMPARE(::mkfifo(QFile::encodeName(in).constData(), 0600), 0);
+        } else if (own) {
+            QVERIFY(
+                makeTone(in, 1, 44100, 2, {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}));
+        }
+        const QByteArray before = own ? decodePcm16(in) : QByteArray();
+        QStringList args = arguments;
+        args.replaceInStrings(QStringLiteral("%IN%"), in);
+        args.replaceInStrings(QStringLiteral("%OUT%"), path(output));
+        QString text;
+        const int rc = run(distDir() + QStringLiteral("/data/flv"), args, &text, 20000);
+        QVERIFY(rc > 0);
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty() && lines.last().contains(reason), qPrintable(text));
+        if (own) {
+            QCOMPARE(decodePcm16(in), before);
+            QFile::remove(in);
+        }
         QCOMPARE(filesIn(path(QStringLiteral("tmp"))), QStringList{});
-        QVERIFY(!QFile::exists(path(output)));
+        if (!output.isEmpty()) {
+            QVERIFY(!QFile::exists(path(output)));
+        }
     }
 };
 
