@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    sonvera::setScratchProgram(QStringLiteral("trimora"));
+    sonvera::setScratchProgram(
+        QStringLiteral("trimora/%1").arg(QCoreApplication::applicationPid()));
     QApplication::setApplicationName(QStringLiteral("Trimora"));
     sonvera::setProductName(QStringLiteral("Trimora"));
     sonvera::useMessageBoxes();
