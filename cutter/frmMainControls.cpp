@@ -287,7 +287,7 @@ void frmMain::buildControls() {
     static const char* selNames[3] = {"lblSelBegin", "lblSelEnd", "lblSelLength"};
     for (int i = 0; i < 3; ++i) {
         *sel[i] =
-            label(this, selNames[i], layout::selLabel(i), "00:00:00.00", timeColour, 15, true);
+            label(this, selNames[i], layout::selLabel(i), "00:00:00.00", timeColour, 13, true);
     }
     lblText = label(this, "lblText", layout::lblText, QString(), timeColour, 12);
     lblTop = label(this, "lblTop", layout::lblTop, QString::fromLatin1(websiteAddress),
