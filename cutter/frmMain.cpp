@@ -68,8 +68,8 @@ const sonvera::EncoderProgressReader& saveReader() {
 
 // Whether two paths name the same file (links followed, hard links included).
 bool sameFile(const QString& a, const QString& b) {
-    struct stat sa {
-    }, sb{};
+    struct stat sa = {};
+    struct stat sb = {};
     return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
@@ -743,7 +743,7 @@ void frmMain::poll() {
     const qint64 L =
         qint64(sonvera::leadingNumber(m_mci->sendString(QStringLiteral("status sound length"))));
     if (L == 0) {
-        m_timeline.playheadLeft = 0;
+        m_timeline.placePlayhead(0); // the sound's start: the left end unless zoomed
         placeMarkers();
         return;
     }
