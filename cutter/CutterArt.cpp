@@ -177,16 +177,21 @@ static void composePictures(MainArt& a) {
         if (i != 3) {
             a.buttonData[i] = kit::overlayPicture(a.face, pxRect(layout::imgButton(i)),
                                                   buttonSpec(i), ButtonState::Hover);
+            a.buttonDisabled[i] = kit::overlayPicture(a.face, pxRect(layout::imgButton(i)),
+                                                      buttonSpec(i), ButtonState::Disabled);
         }
     }
     for (int i = 0; i < 7; ++i) {
         const QRect r = pxRect(layout::imgCtrlButton(i));
         a.ctrlLight[i] = kit::overlayPicture(a.face, r, ctrlSpec(i), ButtonState::Hover);
         a.ctrlPress[i] = kit::overlayPicture(a.face, r, ctrlSpec(i), ButtonState::Pressed);
+        a.ctrlDisabled[i] = kit::overlayPicture(a.face, r, ctrlSpec(i), ButtonState::Disabled);
     }
     for (int i = 0; i < 4; ++i) {
         a.menuData[i] = kit::overlayPicture(a.face, pxRect(layout::imgMenu(i)), menuSpec(i),
                                             ButtonState::Hover);
+        a.menuDisabled[i] = kit::overlayPicture(a.face, pxRect(layout::imgMenu(i)), menuSpec(i),
+                                                ButtonState::Disabled);
     }
     a.minLight = kit::overlayPicture(a.face, pxRect(layout::imgMin), minSpec, ButtonState::Hover);
     a.exitLight =
@@ -251,10 +256,13 @@ MainArt makeMainArt() {
     add(a.ctrlLight);
     add(a.ctrlPress);
     add(a.menuData);
+    add(a.buttonDisabled);
+    add(a.ctrlDisabled);
+    add(a.menuDisabled);
     add(a.handleTop);
     add(a.handleBottom);
     add(a.line);
-    kit::cachedPictures(QStringLiteral("trimora-main"), pictures, [&a] { composePictures(a); });
+    kit::cachedPictures(QStringLiteral("trimora-main-2"), pictures, [&a] { composePictures(a); });
 
     // The screen behind the waveform: near black with a faint grid and lane lines.
     a.drawBackground = QImage(pxSize(layout::picDraw.width, layout::picDraw.height),

@@ -15,6 +15,10 @@ struct MainArt {
     std::array<QPixmap, 7> ctrlLight;  // imgCtrlButtonLight
     std::array<QPixmap, 7> ctrlPress;  // imgCtrlButtonPress
     std::array<QPixmap, 4> menuData;   // imgMenuData
+    // Greyed pictures of the drawn buttons, shown under their overlays while disabled.
+    std::array<QPixmap, 8> buttonDisabled;
+    std::array<QPixmap, 7> ctrlDisabled;
+    std::array<QPixmap, 4> menuDisabled;
     QPixmap minLight, exitLight, gettingStartedLight, feedbackLight;
     QPixmap openedCard;    // picOpened's background
     QImage drawBackground; // picDraw's background, one pixel per 15 twips

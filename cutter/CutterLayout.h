@@ -34,12 +34,16 @@ constexpr Box toolbarHint{9270, 720, 2080, 600};
 constexpr Box picOpened{150, 1530, 11195, 5400};
 // Inside picOpened:
 constexpr Box picDraw{70, 940, 10965, 3735};
-constexpr Box lblFileName{120, 150, 6600, 360};
-constexpr Box lblViewBegin{7500, 150, 1100, 360};
-constexpr Box lblViewEnd{8750, 150, 1100, 360};
-constexpr Box lblViewLength{9980, 150, 1100, 360};
-constexpr Box lblTimeLeft{120, 4730, 900, 330};
-constexpr Box lblTimeRight{9960, 4730, 900, 330}; // clear of the end marker at the right end
+constexpr Box lblFileName{120, 150, 4680, 360};
+inline Box zoomButton(int i) {
+    return {4900.0 + i * 360, 150, 330, 330};
+}
+constexpr Box lblViewBegin{6900, 150, 1250, 360};
+constexpr Box lblViewEnd{8500, 150, 1200, 360};
+constexpr Box lblViewLength{9800, 150, 1280, 360};
+constexpr Box lblTimeLeft{120, 4730, 1500, 330};
+constexpr Box lblTimeRight{8760, 4730, 2100, 330}; // clear of the end marker at the right end
+constexpr Box viewScroll{1650, 4760, 7000, 240};   // between the two end captions
 constexpr double handleTop = 780, lineTop = 870, bottomHandleTop = 5130;
 constexpr double handleWidth = 195, handleHeight = 120, lineWidth = 15, lineHeight = 4260;
 

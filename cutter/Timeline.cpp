@@ -21,8 +21,61 @@ QString FormatSeconds(int s) {
     return twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds);
 }
 
+QString FormatHundredths(double seconds) {
+    const long long all = (long long)sonvera::roundHalfEven(seconds * 100);
+    if (all < 0) {
+        return QStringLiteral("-") + FormatHundredths(-all / 100.0);
+    }
+    const long long whole = all / 100;
+    return twoDigits(whole / 3600) + u':' + twoDigits((whole % 3600) / 60) + u':' +
+           twoDigits(whole % 60) + u'.' + QString::number(all % 100).rightJustified(2, u'0');
+}
+
 int placeToSeconds(double left, double timelineWidth, int soundLength) {
     return int(sonvera::roundHalfEven(left / timelineWidth * soundLength));
+}
+
+double toHundredths(double seconds) {
+    return sonvera::roundHalfEven(seconds * 100) / 100.0;
+}
+
+double Timeline::length() const {
+    return preciseLength > 0 ? preciseLength : soundLength;
+}
+
+bool Timeline::isZoomed() const {
+    return viewSpan > 0 && viewSpan < length();
+}
+
+double Timeline::viewStart() const {
+    return isZoomed() ? viewFrom : 0;
+}
+
+double Timeline::viewLength() const {
+    return isZoomed() ? viewSpan : length();
+}
+
+void Timeline::setView(double from, double span) {
+    const double whole = length();
+    if (span <= 0 || span >= whole) {
+        viewFrom = 0;
+        viewSpan = 0;
+    } else {
+        viewSpan = span;
+        viewFrom = qBound(0.0, from, whole - span);
+    }
+    startLeft = leftOf(selStart);
+    endLeft = selEnd > 0 || endShown ? leftOf(selEnd) : timelineWidth;
+    placePlayhead(playFraction);
+}
+
+double Timeline::timeAt(double left) const {
+    return toHundredths(viewStart() + left / timelineWidth * viewLength());
+}
+
+double Timeline::leftOf(double seconds) const {
+    const double span = viewLength();
+    return span > 0 ? (seconds - viewStart()) / span * timelineWidth : 0;
 }
 
 void Timeline::mouseDown(Marker, double x) {
@@ -48,6 +101,8 @@ void Timeline::mouseMove(Marker marker, double x) {
         } else {
             startLeft = moved;
         }
+        // A zoomed view may hide the end marker beyond its right edge.
+        startLeft = qMin(startLeft, timelineWidth);
         break;
     }
     case Marker::End: {
@@ -60,13 +115,15 @@ void Timeline::mouseMove(Marker marker, double x) {
         } else {
             endLeft = moved;
         }
+        // A zoomed view may hide the start marker beyond its left edge.
+        endLeft = qMax(endLeft, 0.0);
         break;
     }
     }
 }
 
 void Timeline::updateLengthText() {
-    selLengthText = FormatSeconds(selEnd - selStart);
+    selLengthText = FormatHundredths(selEnd - selStart);
 }
 
 void Timeline::mouseUp(Marker marker) {
@@ -77,52 +134,92 @@ void Timeline::mouseUp(Marker marker) {
     switch (marker) {
     case Marker::Playhead:
         if (onPlayheadDropped) {
-            onPlayheadDropped(placeToSeconds(playheadLeft, timelineWidth, soundLength));
+            onPlayheadDropped(isZoomed()
+                                  ? int(sonvera::roundHalfEven(timeAt(playheadLeft)))
+                                  : placeToSeconds(playheadLeft, timelineWidth, soundLength));
         }
         break;
     case Marker::Start:
-        selStart = placeToSeconds(startLeft, timelineWidth, soundLength);
-        selBeginText = FormatSeconds(selStart);
+        selected = marker;
+        selStart = timeAt(startLeft);
+        selBeginText = FormatHundredths(selStart);
         updateLengthText();
         break;
     case Marker::End:
-        selEnd = placeToSeconds(endLeft, timelineWidth, soundLength);
-        selEndText = FormatSeconds(selEnd);
+        selected = marker;
+        selEnd = timeAt(endLeft);
+        selEndText = FormatHundredths(selEnd);
         updateLengthText();
         break;
     }
 }
 
 bool Timeline::selectStartPosition() {
-    const int p = int(sonvera::roundHalfEven(soundLength * double(playFraction)));
+    const double p = toHundredths(length() * double(playFraction));
     if (!(p < selEnd || selEnd < 1)) {
         return false;
     }
     selStart = p;
     startLeft = playheadLeft;
     startShown = true;
-    selBeginText = FormatSeconds(selStart);
+    selected = Marker::Start;
+    selBeginText = FormatHundredths(selStart);
     if (selEnd - selStart > 0) {
-        selLengthText = FormatSeconds(selEnd - selStart);
+        selLengthText = FormatHundredths(selEnd - selStart);
     }
     return true;
 }
 
 bool Timeline::selectEndPosition() {
-    const int p = int(sonvera::roundHalfEven(soundLength * double(playFraction)));
+    const double p = toHundredths(length() * double(playFraction));
     if (p < selStart) {
         return false;
     }
     selEnd = p;
     endLeft = playheadLeft;
     endShown = true;
-    selEndText = FormatSeconds(selEnd);
+    selected = Marker::End;
+    selEndText = FormatHundredths(selEnd);
+    updateLengthText();
+    return true;
+}
+
+bool Timeline::nudge(Marker marker, double seconds) {
+    const double whole = toHundredths(length());
+    if (whole <= 0 || marker == Marker::Playhead) {
+        return false;
+    }
+    if (marker == Marker::Start) {
+        if (!startShown) {
+            return false;
+        }
+        const double most = endShown && selEnd > 0 ? selEnd - 0.01 : whole - 0.01;
+        const double moved = toHundredths(qBound(0.0, selStart + seconds, qMax(0.0, most)));
+        if (moved == selStart) {
+            return false;
+        }
+        selStart = moved;
+        startLeft = leftOf(selStart);
+        selBeginText = FormatHundredths(selStart);
+    } else {
+        if (!endShown) {
+            return false;
+        }
+        const double least = startShown ? selStart + 0.01 : 0.01;
+        const double moved = toHundredths(qBound(qMin(least, whole), selEnd + seconds, whole));
+        if (moved == selEnd) {
+            return false;
+        }
+        selEnd = moved;
+        endLeft = leftOf(selEnd);
+        selEndText = FormatHundredths(selEnd);
+    }
     updateLengthText();
     return true;
 }
 
 void Timeline::placePlayhead(float fraction) {
-    playheadLeft = timelineWidth * fraction;
+    playheadLeft = length() > 0 ? leftOf(length() * double(fraction)) : timelineWidth * fraction;
 }
 
 Timeline::RandomOutcome Timeline::randomSelection(const std::function<double()>& random) {
@@ -155,9 +252,14 @@ void Timeline::reset() {
     selStart = 0;
     selEnd = 0;
     playheadLeft = 0;
+    startLeft = 0;
+    endLeft = timelineWidth;
     startShown = false;
     endShown = false;
-    selBeginText = selEndText = selLengthText = QStringLiteral("00:00:00");
+    viewFrom = 0;
+    viewSpan = 0;
+    selected = Marker::Start;
+    selBeginText = selEndText = selLengthText = QStringLiteral("00:00:00.00");
 }
 
 } // namespace trimora

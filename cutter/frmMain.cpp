@@ -5,9 +5,11 @@
 #include "DOSOutputs.h"
 #include "Dialogs.h"
 #include "FolderTree.h"
+#include "FreeName.h"
 #include "HoverImage.h"
 #include "MarkerHandle.h"
 #include "Messages.h"
+#include "Mp3Limits.h"
 #include "PathHelpers.h"
 #include "ProgressReaders.h"
 #include "ScratchRoot.h"
@@ -19,14 +21,24 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <sys/stat.h>
 
 namespace trimora {
 
@@ -53,6 +65,38 @@ const sonvera::EncoderProgressReader& saveReader() {
     static const sonvera::EncoderProgressReader r({layout::imgPro.width, true});
     return r;
 }
+
+// Whether two paths name the same file (links followed, hard links included).
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa = {};
+    struct stat sb = {};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Every type the open dialog offers, first as one filter that lists them all.
+const char* const openTypes[][2] = {
+    {"MP3 Files", "*.mp3"},   {"WMA Files", "*.wma"}, {"WAV Files", "*.wav"},
+    {"AMR Files", "*.amr"},   {"WMV Files", "*.wmv"}, {"AVI Files", "*.avi"},
+    {"MPEG Files", "*.mp4"},  {"MOV Files", "*.mov"}, {"MPG Files", "*.mpg"},
+    {"FLAC Files", "*.flac"}, {"OGG Files", "*.ogg"}, {"M4A Files", "*.m4a"},
+    {"FLV Files", "*.flv"},   {"MKV Files", "*.mkv"}};
+
+QString openFilter() {
+    QStringList all, each;
+    for (const auto& type : openTypes) {
+        all << QString::fromLatin1(type[1]);
+        each << QStringLiteral("%1(%2)|%2")
+                    .arg(QString::fromLatin1(type[0]), QString::fromLatin1(type[1]));
+    }
+    return QStringLiteral("All Media Files(%1)|%1|").arg(all.join(u';')) + each.join(u'|') +
+           QStringLiteral("|All Files(*.*)|*.*");
+}
+
+// The fewest sample frames a zoomed view spreads over the waveform's width: a few pixels
+// for every sample.
+constexpr double pixelsPerSampleAtMost = 4;
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : SkinnedWindow(QStringLiteral("trimora"), parent) {
@@ -94,8 +138,8 @@ void frmMain::startUp() {
     connect(objDOS, &sonvera::DOSOutputs::CommandOver, this, [this] { openCompleted(); });
     connect(objDOS1, &sonvera::DOSOutputs::ReceiveOutputs, this, [this](const QString& chunk) {
         int unused = 0;
-        if (const auto u =
-                saveReader().read(chunk, unused, m_timeline.selEnd - m_timeline.selStart)) {
+        const int section = int(std::ceil(m_timeline.selEnd - m_timeline.selStart));
+        if (const auto u = saveReader().read(chunk, unused, section)) {
             imgPro->resize(qMax(1, px(u->widthTwips)), imgPro->height());
             lblPro->setText(u->label);
         }
@@ -114,7 +158,10 @@ void frmMain::startUp() {
     connect(txtFullTime, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_timeline.soundLength = t.toInt(); });
     placeMarkers();
-    sonvera::ensureScratchFolder(QStringLiteral("tmp"));
+    removeLeftoverScratch();
+    m_scratch.ensure();
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i < 3; ++i)
         letEventsRun();
     Timer2->start();
@@ -217,10 +264,12 @@ void frmMain::randomCutter() {
                     MessageButtons::Ok, QStringLiteral("warning"));
         return;
     }
+    m_timeline.setView(0, 0); // the random selection is spread over the whole sound
     const auto outcome =
         m_timeline.randomSelection([] { return QRandomGenerator::global()->generateDouble(); });
     placeMarkers();
     showTimeLabels();
+    viewChanged();
     if (outcome != Timeline::RandomOutcome::Selected) {
         showMessage(
             QStringLiteral(
@@ -240,71 +289,118 @@ void frmMain::resetView() {
     imgPB->resize(1, imgPB->height());
     lblPB->setText(QStringLiteral("0%"));
     isFileOpen = false;
+    m_openedPath.clear();
     update();
 }
 
-void frmMain::openFile() {
-    if (isFileOpen) {
-        if (showMessage(QStringLiteral("Current Audio file will be closed, are you sure?"),
-                        MessageIcon::Question, MessageButtons::OkCancel,
-                        QStringLiteral("Close Current File")) != MessageAnswer::Ok) {
-            return;
-        }
-        resetView();
+bool frmMain::closeCurrentFile() {
+    if (!isFileOpen) {
+        return true;
     }
+    if (showMessage(QStringLiteral("Current Audio file will be closed, are you sure?"),
+                    MessageIcon::Question, MessageButtons::OkCancel,
+                    QStringLiteral("Close Current File")) != MessageAnswer::Ok) {
+        return false;
+    }
+    resetView();
+    return true;
+}
+
+QString frmMain::askOpenPath() {
     m_dialogs->FileName.clear();
     m_dialogs->Title = QStringLiteral("Open Files");
-    m_dialogs->Filter = QStringLiteral("MP3 Files(*.mp3)|*.mp3|WMA Files(*.wma)|*.wma|WAV "
-                                       "Files(*.wav)|*.wav|AMR Files(*.amr)|*.amr|"
-                                       "WMV Files(*.wmv)|*.wmv|AVI Files(*.avi)|*.avi|MPEG "
-                                       "Files(*.mp4)|*.mp4|MOV Files(*.mov)|*.mov|"
-                                       "MPG Files(*.mpg)|*.mpg|All Files(*.*)|*.*");
+    m_dialogs->Filter = openFilter();
     stop();
     if (!m_dialogs->ShowOpen()) {
+        return {};
+    }
+    return m_dialogs->FileName;
+}
+
+void frmMain::openFile() {
+    if (objDOS->isRunning()) {
+        // Another file chosen while one is being decoded replaces it: the running decode
+        // ends first, so that the sound shown is always the one named.
+        const QString path = askOpenPath();
+        if (!path.isEmpty()) {
+            m_pendingOpen = path;
+            objDOS->cancel();
+        }
         return;
     }
-    const QString path = m_dialogs->FileName;
-    if (path.isEmpty()) {
+    if (!closeCurrentFile()) {
         return;
     }
-    lstFile->addItem(path);
-    lblFileName->setText(fileNameCaption(path));
-    const QString commandLine = decodeCommandLine(lstFile->item(0)->text());
-    lstFile->clear();
-    // A decode that fails must not leave the previous sound to be shown under the new name.
-    m_mci->sendString(QStringLiteral("close sound"));
-    QFile::remove(scratchSoundPath());
-    imgPB->resize(1, imgPB->height());
-    lblPB->setText(QStringLiteral("0%"));
-    picPBBack->setVisible(true);
-    picPBBack->raise();
-    currentJob = QStringLiteral("open file");
-    m_openCompleted = false;
-    m_soundShown = false;
-    objDOS->setCommandLine(commandLine);
+    decode(askOpenPath());
+}
+
+void frmMain::openDropped(const QString& path) {
+    if (path.isEmpty() || objDOS1->isRunning()) {
+        return;
+    }
+    if (objDOS->isRunning()) {
+        m_pendingOpen = path;
+        objDOS->cancel();
+        return;
+    }
+    if (!closeCurrentFile()) {
+        return;
+    }
+    stop();
+    decode(path);
+}
+
+void frmMain::decode(QString path) {
     const QPointer<frmMain> self(this);
-    objDOS->ExecuteCommand(QString());
-    if (!self) {
-        return; // the window was closed, and is gone, while the tool ran
+    while (!path.isEmpty()) {
+        m_pendingOpen.clear();
+        QString problem;
+        if (!m_scratch.ensure(&problem)) {
+            showMessage(problem, MessageIcon::Critical);
+            return;
+        }
+        lstFile->addItem(path);
+        lblFileName->setText(fileNameCaption(QFileInfo(path).fileName()));
+        lblFileName->setToolTip(path);
+        const QString commandLine = decodeCommandLine(lstFile->item(0)->text(), m_scratch.sound());
+        lstFile->clear();
+        // A decode that fails must not leave the previous sound to be shown under the new name.
+        m_mci->sendString(QStringLiteral("close sound"));
+        QFile::remove(m_scratch.sound());
+        imgPB->resize(1, imgPB->height());
+        lblPB->setText(QStringLiteral("0%"));
+        picPBBack->setVisible(true);
+        picPBBack->raise();
+        currentJob = QStringLiteral("open file");
+        TotalSeconds = 0;
+        m_openCompleted = false;
+        m_soundShown = false;
+        objDOS->setCommandLine(commandLine);
+        objDOS->ExecuteCommand(QString());
+        if (!self) {
+            return; // the window was closed, and is gone, while the tool ran
+        }
+        if (!m_openCompleted) {
+            // The tool never ran (its message was shown): the view stays as before the open.
+            picPBBack->setVisible(false);
+        }
+        isFileOpen = m_soundShown;
+        m_openedPath = m_soundShown ? path : QString();
+        path = m_pendingOpen;
     }
-    if (!m_openCompleted) {
-        // The tool never ran (its message was shown): the view stays as before the open.
-        picPBBack->setVisible(false);
-    }
-    isFileOpen = m_soundShown;
 }
 
 void frmMain::openCompleted() {
     m_openCompleted = true;
-    if (currentJob != QLatin1String("open file") || m_exiting) {
-        return;
+    if (currentJob != QLatin1String("open file") || m_exiting || !m_pendingOpen.isEmpty()) {
+        return; // the window goes, or another file replaces this one
     }
     m_soundShown = false;
     lstFile->clear();
     TotalSeconds = 0;
     picPBBack->setVisible(false);
     m_sound.OpenWaveFile(QString());
-    const QFileInfo scratch(scratchSoundPath());
+    const QFileInfo scratch(m_scratch.sound());
     if (!scratch.exists() || scratch.size() == 0) {
         QString reason = objDOS->lastErrorLine().trimmed();
         showMessage(QStringLiteral("The file could not be opened.") +
@@ -325,17 +421,79 @@ void frmMain::openCompleted() {
     if (f.samplesPerSec > 0) {
         txtFullTime->setText(
             QString::number(m_sound.availableBytes() / f.blockAlign / f.samplesPerSec));
+        m_timeline.preciseLength = double(m_sound.sampleFrames()) / f.samplesPerSec;
     }
+    m_timeline.setView(0, 0);
     picOpened->setVisible(true);
     picOpened->raise();
     picPro->raise();
-    drawWaves();
+    viewChanged();
     m_soundShown = true;
 }
 
 void frmMain::drawWaves() {
-    m_drawn = renderWaves(m_art.drawBackground, m_sound, 0, m_sound.sampleFrames(), m_lineColour);
+    qint64 from = 0, to = m_sound.sampleFrames();
+    const double rate = m_sound.waveFormat().samplesPerSec;
+    if (m_timeline.isZoomed() && rate > 0) {
+        from = qRound64(m_timeline.viewStart() * rate);
+        to = qMin<qint64>(to, from + qMax<qint64>(1, qRound64(m_timeline.viewLength() * rate)));
+    }
+    m_drawn = renderWaves(m_art.drawBackground, m_sound, from, to, m_lineColour);
     picDraw->setPixmap(QPixmap::fromImage(m_drawn));
+}
+
+// ---- Zoom --------------------------------------------------------------------------------
+
+void frmMain::zoomBy(double factor, double anchorTwips) {
+    const double whole = m_timeline.length();
+    const double rate = m_sound.waveFormat().samplesPerSec;
+    if (!isFileOpen || whole <= 0 || rate <= 0 || factor <= 0) {
+        return;
+    }
+    const double fewest = picDraw->width() / pixelsPerSampleAtMost / rate;
+    const double span = m_timeline.viewLength();
+    const double wanted = qBound(qMin(fewest, whole), span / factor, whole);
+    const double at = qBound(0.0, anchorTwips / m_timeline.timelineWidth, 1.0);
+    const double anchor = m_timeline.viewStart() + at * span;
+    m_timeline.setView(anchor - at * wanted, wanted);
+    viewChanged();
+}
+
+void frmMain::zoomWhole() {
+    m_timeline.setView(0, 0);
+    viewChanged();
+}
+
+void frmMain::viewChanged() {
+    const double rate = m_sound.waveFormat().samplesPerSec;
+    const bool zoomed = m_timeline.isZoomed() && rate > 0;
+    {
+        const QSignalBlocker quiet(viewScroll);
+        if (zoomed) {
+            const int span = int(qMin<double>(INT_MAX / 2, m_timeline.viewLength() * rate));
+            const int frames = int(qMin<qint64>(INT_MAX / 2, m_sound.sampleFrames()));
+            viewScroll->setRange(0, qMax(0, frames - span));
+            viewScroll->setPageStep(qMax(1, span));
+            viewScroll->setSingleStep(qMax(1, span / 10));
+            viewScroll->setValue(int(m_timeline.viewStart() * rate));
+        }
+        viewScroll->setVisible(zoomed);
+    }
+    zoomOut->setEnabled(zoomed);
+    zoomAll->setEnabled(zoomed);
+    lblTimeLeft->setText(zoomed ? FormatHundredths(m_timeline.viewStart())
+                                : QStringLiteral("Start"));
+    lblTimeRight->setText((zoomed ? QString() : QStringLiteral("End ")) +
+                          FormatHundredths(m_timeline.viewStart() + m_timeline.viewLength()));
+    drawWaves();
+    placeMarkers();
+}
+
+void frmMain::nudgeSelected(double seconds) {
+    if (m_timeline.nudge(m_timeline.selected, seconds)) {
+        placeMarkers();
+        showTimeLabels();
+    }
 }
 
 // ---- Saving ------------------------------------------------------------------------------
@@ -347,19 +505,91 @@ void frmMain::setCommandsEnabled(bool enabled) {
         b->setEnabled(enabled);
     for (auto* b : imgMenu)
         b->setEnabled(enabled);
+    // The greyed pictures show through the disabled overlays.
+    for (auto* s : m_buttonShade)
+        s->setVisible(!enabled);
+    for (auto* s : m_ctrlShade)
+        s->setVisible(!enabled);
+    for (auto* s : m_menuShade)
+        s->setVisible(!enabled);
+}
+
+// Says whether the section may be written to `path`, asking the user where that is
+// theirs to decide; may lower the MP3 bit rate in `settings` when the user agrees.
+bool frmMain::checkSaveTarget(const QString& path, SaveSettings& settings) {
+    if (sameFile(path, m_openedPath)) {
+        showMessage(QStringLiteral("%1 is the file that is open. The section is cut from it, "
+                                   "so it cannot be saved over it: choose another name.")
+                        .arg(path),
+                    MessageIcon::Warning);
+        return false;
+    }
+    const QString ext = saveExtension(path);
+    if (ext == QLatin1String("MP3")) {
+        const sonvera::Mp3Plan plan =
+            sonvera::planMp3(settingsRate(settings), settingsBitRate(settings));
+        if (!plan.possible) {
+            showMessage(plan.notice + QStringLiteral(" (Settings)"), MessageIcon::Warning);
+            return false;
+        }
+        if (!plan.notice.isEmpty()) {
+            if (showMessage(plan.notice, MessageIcon::Question, MessageButtons::OkCancel,
+                            QStringLiteral("Save As")) != MessageAnswer::Ok) {
+                return false;
+            }
+            settings.mp3BitRate = plan.bitRate;
+        }
+    }
+    if (ext == QLatin1String("WMA")) {
+        const WmaPlan plan =
+            planWma(int(m_sound.waveFormat().samplesPerSec), m_sound.waveFormat().channels);
+        if (!plan.notice.isEmpty()) {
+            if (showMessage(plan.notice, MessageIcon::Question, MessageButtons::OkCancel,
+                            QStringLiteral("Save As")) != MessageAnswer::Ok) {
+                return false;
+            }
+            settings.wmaRate = plan.rate;
+            settings.wmaChannels = plan.channels;
+        }
+    }
+    if (sonvera::nameExists(path) &&
+        showMessage(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(path),
+                    MessageIcon::Question, MessageButtons::YesNo,
+                    QStringLiteral("Confirm Save As")) != MessageAnswer::Yes) {
+        return false;
+    }
+    QString problem;
+    if (!m_scratch.ensure(&problem) || !QFileInfo::exists(m_scratch.sound())) {
+        showMessage(problem.isEmpty() ? QStringLiteral("The sound of %1 is no longer in the "
+                                                       "scratch folder. Open the file again.")
+                                            .arg(m_openedPath)
+                                      : problem,
+                    MessageIcon::Warning);
+        return false;
+    }
+    return true;
 }
 
 void frmMain::saveSection() {
-    if (m_timeline.selEnd - m_timeline.selStart < 1) {
+    if (!isFileOpen || !m_timeline.startShown || !m_timeline.endShown ||
+        m_timeline.selEnd - m_timeline.selStart < 0.01) {
+        showMessage(QStringLiteral("Mark the section to save first: play the sound and press "
+                                   "Select Start Position and Select End Position, or drag "
+                                   "the two markers. Then save."),
+                    MessageIcon::Information);
         return;
     }
     m_dialogs->Filter =
         QStringLiteral("MP3 Files(*.mp3)|*.mp3|WMA Files(*.wma)|*.wma|WAV Files(*.wav)|*.wav|"
                        "AMR Files(*.amr)|*.amr");
     m_dialogs->Title = QStringLiteral("Save As");
-    m_dialogs->Path.clear();
-    m_dialogs->FileName = QStringLiteral("cut.mp3");
-    if (!m_dialogs->ShowSave() || m_dialogs->FileName == QLatin1String("cut.mp3")) {
+    const QFileInfo opened(m_openedPath);
+    m_dialogs->Path = opened.absolutePath();
+    m_dialogs->FileName =
+        QFileInfo(sonvera::numberedFreeName(opened.absolutePath() + u'/' +
+                                            opened.completeBaseName() + QStringLiteral(".mp3")))
+            .fileName();
+    if (!m_dialogs->ShowSave()) {
         return;
     }
     QString name = m_dialogs->FileName.trimmed();
@@ -375,10 +605,13 @@ void frmMain::saveSection() {
             MessageIcon::Warning);
         return;
     }
+    SaveSettings settings{bitrateIndex, rateIndex, channelIndex};
+    if (!checkSaveTarget(txtSave->text(), settings)) {
+        return;
+    }
     stopAndClose();
-    const QString commandLine =
-        saveCommandLine(m_timeline.selStart, m_timeline.selEnd, txtSave->text(),
-                        {bitrateIndex, rateIndex, channelIndex});
+    const QString commandLine = saveCommandLine(m_timeline.selStart, m_timeline.selEnd,
+                                                txtSave->text(), settings, m_scratch.sound());
     setCommandsEnabled(false);
     imgPro->resize(1, imgPro->height());
     lblPro->setText(QStringLiteral("0%"));
@@ -395,6 +628,21 @@ void frmMain::saveSection() {
         // The tool never ran (its message was shown): the window stays usable.
         picPro->setVisible(false);
         setCommandsEnabled(true);
+    }
+}
+
+// Removes what an encoder stopped in the middle left beside `path`: its hidden partial file
+// ".<name>.coder-XXXXXX.<ext>".
+void frmMain::removePartialOutput(const QString& path) {
+    const QFileInfo out(path);
+    const QString suffix = out.suffix();
+    const QString base = suffix.isEmpty() ? out.fileName() : out.completeBaseName();
+    const QString pattern = QStringLiteral(".") + base + QStringLiteral(".coder-??????") +
+                            (suffix.isEmpty() ? QString() : u'.' + suffix);
+    QDir folder(out.absolutePath());
+    for (const QString& name :
+         folder.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        folder.remove(name);
     }
 }
 
@@ -445,10 +693,10 @@ void frmMain::play() {
     }
     stop();
     stopAndClose();
-    if (!QFileInfo::exists(scratchSoundPath())) {
+    if (!QFileInfo::exists(m_scratch.sound())) {
         return;
     }
-    mciCommand(QStringLiteral("open ") + scratchSoundPath() + QStringLiteral(" alias sound"));
+    mciCommand(QStringLiteral("open ") + m_scratch.sound() + QStringLiteral(" alias sound"));
     mciCommand(QStringLiteral("play sound"));
 }
 
@@ -470,30 +718,32 @@ void frmMain::playSection() {
         return;
     }
     stopAndClose();
-    if (!QFileInfo::exists(scratchSoundPath())) {
+    if (!QFileInfo::exists(m_scratch.sound())) {
         return;
     }
-    mciCommand(QStringLiteral("open ") + scratchSoundPath() + QStringLiteral(" alias sound"));
+    mciCommand(QStringLiteral("open ") + m_scratch.sound() + QStringLiteral(" alias sound"));
     isSectionPlaying = true;
     mciCommand(QStringLiteral("play sound from ") +
-               QString::number(qint64(m_timeline.selStart) * 1000));
+               QString::number(qRound64(m_timeline.selStart * 1000)));
 }
 
 void frmMain::seekTo(int seconds) {
-    mciCommand(QStringLiteral("open ") + scratchSoundPath() + QStringLiteral(" alias sound"));
+    mciCommand(QStringLiteral("open ") + m_scratch.sound() + QStringLiteral(" alias sound"));
     mciCommand(QStringLiteral("play sound from ") + QString::number(qint64(seconds) * 1000));
 }
 
 void frmMain::seekClick(double xTwips) {
     stopAndClose();
-    seekTo(placeToSeconds(xTwips, m_timeline.timelineWidth, int(soundLength())));
+    seekTo(m_timeline.isZoomed()
+               ? int(sonvera::roundHalfEven(m_timeline.timeAt(xTwips)))
+               : placeToSeconds(xTwips, m_timeline.timelineWidth, int(soundLength())));
 }
 
 void frmMain::poll() {
     const qint64 L =
         qint64(sonvera::leadingNumber(m_mci->sendString(QStringLiteral("status sound length"))));
     if (L == 0) {
-        m_timeline.playheadLeft = 0;
+        m_timeline.placePlayhead(0); // the sound's start: the left end unless zoomed
         placeMarkers();
         return;
     }
@@ -506,7 +756,7 @@ void frmMain::poll() {
     const double length = soundLength();
     lblTime->setText(FormatSeconds(int(sonvera::roundHalfEven(m_timeline.playFraction * length))));
     if (isSectionPlaying && m_timeline.selEnd != 0 &&
-        length * m_timeline.playFraction >= m_timeline.selEnd) {
+        m_timeline.length() * m_timeline.playFraction >= m_timeline.selEnd) {
         stopAndClose();
         isPaused = false;
         lblTime->setText(QStringLiteral("00:00:00"));
@@ -518,7 +768,14 @@ void frmMain::poll() {
 
 void frmMain::placeMarkers() {
     const double lefts[3] = {m_timeline.playheadLeft, m_timeline.startLeft, m_timeline.endLeft};
-    const bool shown[3] = {true, m_timeline.startShown, m_timeline.endShown};
+    bool shown[3] = {true, m_timeline.startShown, m_timeline.endShown};
+    if (m_timeline.isZoomed()) {
+        // A zoomed view shows only the markers within it.
+        for (int m = 0; m < 3; ++m) {
+            shown[m] = shown[m] && lefts[m] >= -Timeline::lineOffset &&
+                       lefts[m] <= m_timeline.timelineWidth + Timeline::lineOffset;
+        }
+    }
     for (int m = 0; m < 3; ++m) {
         topHandle[m]->setGeometry(px(lefts[m]), px(layout::handleTop), px(layout::handleWidth),
                                   px(layout::handleHeight));
@@ -530,8 +787,9 @@ void frmMain::placeMarkers() {
         markerLine[m]->setVisible(shown[m]);
         bottomHandle[m]->setVisible(shown[m]);
     }
-    const int bandLeft = px(m_timeline.startLeft + Timeline::lineOffset) + 1;
-    const int bandRight = px(m_timeline.endLeft + Timeline::lineOffset);
+    const double edge = m_timeline.timelineWidth + Timeline::lineOffset;
+    const int bandLeft = px(qBound(0.0, m_timeline.startLeft + Timeline::lineOffset, edge)) + 1;
+    const int bandRight = px(qBound(0.0, m_timeline.endLeft + Timeline::lineOffset, edge));
     selectionBand->setGeometry(bandLeft, picDraw->y(), qMax(0, bandRight - bandLeft),
                                picDraw->height());
     selectionBand->setVisible(m_timeline.startShown && m_timeline.endShown && bandRight > bandLeft);
@@ -595,6 +853,23 @@ void frmMain::surfaceHovered() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == picDraw || watched == picOpened) && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int steps = wheel->angleDelta().y();
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // Ctrl and the wheel zoom about the pointer.
+            const QPoint at =
+                static_cast<QWidget*>(watched)->mapTo(picOpened, wheel->position().toPoint());
+            zoomBy(std::pow(2.0, steps / 120.0),
+                   sonvera::twips::fromPx(at.x()) - Timeline::lineOffset);
+            return true;
+        }
+        if (m_timeline.isZoomed() && steps != 0) {
+            viewScroll->setValue(viewScroll->value() -
+                                 (steps > 0 ? 1 : -1) * viewScroll->singleStep());
+            return true;
+        }
+    }
     if (watched == picDraw && (event->type() == QEvent::MouseButtonPress ||
                                event->type() == QEvent::MouseButtonRelease)) {
         return true; // the waveform itself does not react to clicks
@@ -619,19 +894,93 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmMain::confirmExit() {
+    if (objDOS1->isRunning()) {
+        return showMessage(QStringLiteral("The section is being saved to %1.\nQuit and stop the "
+                                          "save? Nothing of it will be kept.")
+                               .arg(txtSave->text()),
+                           MessageIcon::Question, MessageButtons::OkCancel,
+                           QStringLiteral("Exit")) == MessageAnswer::Ok;
+    }
     return showMessage(QStringLiteral("Are you sure to quit?"), MessageIcon::Question,
                        MessageButtons::OkCancel, QStringLiteral("Exit")) == MessageAnswer::Ok;
 }
 
 void frmMain::cleanUpAtExit() {
     m_exiting = true;
+    // A tool still running is ended here, not left to die with the program, so that it can
+    // remove its partial output; what it still leaves is removed after it.
+    if (objDOS1->cancel()) {
+        removePartialOutput(txtSave->text());
+    }
+    objDOS->cancel();
     stopAndClose();
-    QFile::remove(scratchSoundPath());
+    QFile::remove(m_scratch.sound());
     if (m_setting) {
         m_setting->close();
     }
     m_sound.release();
-    DeleteFolderTree(sonvera::scratchPath(QStringLiteral("tmp")));
+    m_scratch.removeAll();
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    if (objDOS1->isRunning()) {
+        return; // the player and the markers wait while a section is saved
+    }
+    const double step = event->modifiers() & Qt::ShiftModifier ? 1 : 0.01;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (m_mci->isPlaying()) {
+            pause();
+        } else {
+            play();
+        }
+        return;
+    case Qt::Key_Left:
+        nudgeSelected(-step);
+        return;
+    case Qt::Key_Right:
+        nudgeSelected(step);
+        return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomBy(2, m_timeline.timelineWidth / 2);
+        return;
+    case Qt::Key_Minus:
+        zoomBy(0.5, m_timeline.timelineWidth / 2);
+        return;
+    default:
+        SkinnedWindow::keyPressEvent(event);
+    }
+}
+
+namespace {
+QString droppedFile(const QMimeData* data) {
+    if (data == nullptr) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) {
+            return url.toLocalFile();
+        }
+    }
+    return {};
+}
+} // namespace
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty() && !objDOS1->isRunning()) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop has ended, so that the source is not kept waiting for the decode.
+    QTimer::singleShot(0, this, [this, path] { openDropped(path); });
 }
 
 } // namespace trimora

@@ -4,12 +4,14 @@
 // selected section. Commands arrive from the image buttons and, through txtAction, from the
 // popup menus.
 #include "CutterArt.h"
+#include "CutterCommands.h"
 #include "CutterSettings.h"
 #include "MciDevice.h"
 #include "SkinnedWindow.h"
 #include "Timeline.h"
 #include "WaveDrawing.h"
 #include "WaveSound.h"
+#include "WindowScratch.h"
 #include "frmSetting.h"
 
 #include <QPointer>
@@ -19,6 +21,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QScrollBar;
+class QToolButton;
 class QTimer;
 
 namespace sonvera {
@@ -57,6 +61,16 @@ public:
     frmSetting* settingDialog() const { return m_setting; }
     // The waveform as drawn.
     QImage waveformPicture() const { return m_drawn; }
+    // This window's own scratch folder and sound.
+    const WindowScratch& scratch() const { return m_scratch; }
+    // The file whose sound is shown (empty when none is).
+    QString openedPath() const { return m_openedPath; }
+
+    // Opens a file without the dialog, as a file dropped on the window does.
+    void openDropped(const QString& path);
+    // Zooms the view by `factor` (2 doubles the detail) about a place of the timeline.
+    void zoomBy(double factor, double anchorTwips);
+    void zoomWhole();
 
 protected:
     void afterKeyed() override;
@@ -64,6 +78,9 @@ protected:
     bool confirmExit() override;
     void surfaceHovered() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     friend class CutterControls;
@@ -72,10 +89,15 @@ private:
     void startUp();
 
     void openFile();
+    bool closeCurrentFile(); // asks before closing an open file; false when the user declines
+    QString askOpenPath();
+    void decode(QString path);
     void openCompleted();
     void resetView();
     void saveSection();
+    bool checkSaveTarget(const QString& path, SaveSettings& settings);
     void saveCompleted();
+    void removePartialOutput(const QString& path);
     void randomCutter();
     void showSettings();
     void about();
@@ -95,6 +117,8 @@ private:
     void markerReleased(Timeline::Marker marker);
     void seekTo(int seconds);
     void drawWaves();
+    void viewChanged();
+    void nudgeSelected(double seconds);
     void setCommandsEnabled(bool enabled);
     void emptyOverlays();
     double soundLength() const;
@@ -116,6 +140,12 @@ private:
     bool m_soundShown = false; // the last open loaded and drew a sound
     bool m_saveCompleted = false;
     bool m_exiting = false; // the exit sequence has run; a tool still ending shows nothing
+    WindowScratch m_scratch;
+    QString m_openedPath;  // the file whose sound is shown
+    QString m_pendingOpen; // chosen while a decode ran: decoded as soon as that one has ended
+    std::array<QLabel*, 8> m_buttonShade{}; // greyed pictures under disabled overlays
+    std::array<QLabel*, 7> m_ctrlShade{};
+    std::array<QLabel*, 4> m_menuShade{};
 
 public:
     // Controls, named as the window's design names them.
@@ -137,6 +167,8 @@ public:
     QLabel* lblFileName = nullptr;
     QLabel* lblTimeLeft = nullptr;
     QLabel* lblTimeRight = nullptr;
+    QScrollBar* viewScroll = nullptr; // moves a zoomed view along the sound
+    QToolButton *zoomIn = nullptr, *zoomOut = nullptr, *zoomAll = nullptr;
     QLabel* lblTime = nullptr;
     QLabel *lblSelBegin = nullptr, *lblSelEnd = nullptr, *lblSelLength = nullptr;
     QLabel *lblViewBegin = nullptr, *lblViewEnd = nullptr, *lblViewLength = nullptr;

@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
 
 namespace trimora {
 
@@ -117,6 +119,16 @@ void frmMain::buildControls() {
             b->showHover();
         });
     }
+    // Greyed pictures under the overlays, shown while the commands are disabled.
+    for (int i = 0; i < 8; ++i) {
+        m_buttonShade[i] = sonvera::pictureUnder(imgButton[i], m_art.buttonDisabled[i]);
+    }
+    for (int i = 0; i < 7; ++i) {
+        m_ctrlShade[i] = sonvera::pictureUnder(imgCtrlButton[i], m_art.ctrlDisabled[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        m_menuShade[i] = sonvera::pictureUnder(imgMenu[i], m_art.menuDisabled[i]);
+    }
     imgMin = overlay(this, QStringLiteral("imgMin"), layout::imgMin, m_art.minLight,
                      QStringLiteral("Minimize"));
     imgMin->setAutoHover(false);
@@ -171,13 +183,51 @@ void frmMain::buildControls() {
     lblFileName =
         label(picOpened, "lblFileName", layout::lblFileName, QString(), fileColour, 14, true);
     lblViewBegin =
-        label(picOpened, "lblViewBegin", layout::lblViewBegin, "00:00:00", timeColour, 13);
-    lblViewEnd = label(picOpened, "lblViewEnd", layout::lblViewEnd, "00:00:00", timeColour, 13);
-    lblViewLength =
-        label(picOpened, "lblViewLength", layout::lblViewLength, "00:00:00", timeColour, 13, true);
+        label(picOpened, "lblViewBegin", layout::lblViewBegin, "00:00:00.00", timeColour, 12);
+    lblViewEnd = label(picOpened, "lblViewEnd", layout::lblViewEnd, "00:00:00.00", timeColour, 12);
+    lblViewLength = label(picOpened, "lblViewLength", layout::lblViewLength, "00:00:00.00",
+                          timeColour, 12, true);
     lblTimeLeft = label(picOpened, "lblTimeLeft", layout::lblTimeLeft, "Start", fileColour, 12);
     lblTimeRight = label(picOpened, "lblTimeRight", layout::lblTimeRight, "End", fileColour, 12,
                          false, Qt::AlignRight | Qt::AlignVCenter);
+
+    // Zoom: three small buttons in the card's top band and a scroll bar under the waveform.
+    auto zoomButton = [this](const char* name, const Box& box, const QString& text,
+                             const QString& tip) {
+        auto* b = new QToolButton(picOpened);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(pxRect(box));
+        b->setText(text);
+        b->setToolTip(tip);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        return b;
+    };
+    zoomIn = zoomButton("zoomIn", layout::zoomButton(0), QStringLiteral("+"),
+                        QStringLiteral("Zoom In (Ctrl+Wheel)"));
+    zoomOut = zoomButton("zoomOut", layout::zoomButton(1), QStringLiteral("\u2212"),
+                         QStringLiteral("Zoom Out (Ctrl+Wheel)"));
+    zoomAll = zoomButton("zoomAll", layout::zoomButton(2), QStringLiteral("\u2194"),
+                         QStringLiteral("Whole File"));
+    zoomOut->setEnabled(false);
+    zoomAll->setEnabled(false);
+    connect(zoomIn, &QToolButton::clicked, this,
+            [this] { zoomBy(2, m_timeline.timelineWidth / 2); });
+    connect(zoomOut, &QToolButton::clicked, this,
+            [this] { zoomBy(0.5, m_timeline.timelineWidth / 2); });
+    connect(zoomAll, &QToolButton::clicked, this, [this] { zoomWhole(); });
+    viewScroll = new QScrollBar(Qt::Horizontal, picOpened);
+    viewScroll->setObjectName(QStringLiteral("viewScroll"));
+    viewScroll->setGeometry(pxRect(layout::viewScroll));
+    viewScroll->setFocusPolicy(Qt::NoFocus);
+    viewScroll->setVisible(false);
+    connect(viewScroll, &QScrollBar::valueChanged, this, [this](int frame) {
+        const double rate = m_sound.waveFormat().samplesPerSec;
+        if (rate > 0 && m_timeline.isZoomed()) {
+            m_timeline.setView(frame / rate, m_timeline.viewLength());
+            viewChanged();
+        }
+    });
     static const char* tops[3] = {"imgTopPoint", "imgSelectTop1", "imgSelectTop2"};
     static const char* lines[3] = {"imgLine", "imgSelectLine1", "imgSelectLine2"};
     static const char* bottoms[3] = {"imgBottomPoint", "imgSelectBottom1", "imgSelectBottom2"};
@@ -236,7 +286,8 @@ void frmMain::buildControls() {
     QLabel** sel[3] = {&lblSelBegin, &lblSelEnd, &lblSelLength};
     static const char* selNames[3] = {"lblSelBegin", "lblSelEnd", "lblSelLength"};
     for (int i = 0; i < 3; ++i) {
-        *sel[i] = label(this, selNames[i], layout::selLabel(i), "00:00:00", timeColour, 17, true);
+        *sel[i] =
+            label(this, selNames[i], layout::selLabel(i), "00:00:00.00", timeColour, 13, true);
     }
     lblText = label(this, "lblText", layout::lblText, QString(), timeColour, 12);
     lblTop = label(this, "lblTop", layout::lblTop, QString::fromLatin1(websiteAddress),

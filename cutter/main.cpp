@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Trimora"));
     QApplication app(argc, argv);
-    sonvera::setScratchProgram(QStringLiteral("trimora"));
+    sonvera::setScratchProgram(
+        QStringLiteral("trimora/%1").arg(QCoreApplication::applicationPid()));
     QApplication::setApplicationName(QStringLiteral("Trimora"));
     sonvera::setProductName(QStringLiteral("Trimora"));
     sonvera::useMessageBoxes();

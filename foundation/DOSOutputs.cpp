@@ -79,6 +79,7 @@ struct DOSOutputs::Private {
     bool started = false;
     bool succeeded = false;
     int exitCode = -1;
+    QProcess* running = nullptr; // the child of the run under way
 };
 
 DOSOutputs::DOSOutputs(RunnerVariant variant, QObject* parent) : QObject(parent), d(new Private) {
@@ -121,6 +122,23 @@ QString DOSOutputs::lastErrorLine() const {
     return {};
 }
 
+bool DOSOutputs::isRunning() const {
+    return d->running != nullptr && d->running->state() != QProcess::NotRunning;
+}
+
+bool DOSOutputs::cancel(int waitMs) {
+    if (!isRunning()) {
+        return false;
+    }
+    QProcess* process = d->running;
+    process->terminate();
+    if (!process->waitForFinished(waitMs)) {
+        process->kill();
+        process->waitForFinished(1000);
+    }
+    return true;
+}
+
 RunnerVariant DOSOutputs::variant() const {
     return d->variant;
 }
@@ -156,6 +174,7 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
     }
 
     d->outputs.clear();
+    d->running = process;
     d->started = true;
     d->succeeded = false;
     d->exitCode = -1;
@@ -210,6 +229,9 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
     };
 
     auto abandon = [&]() {
+        if (!self.isNull()) {
+            d->running = nullptr;
+        }
         if (process->state() == QProcess::NotRunning) {
             delete process;
         } else {
@@ -266,6 +288,7 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
         }
     }
 
+    d->running = nullptr;
     if (process->state() == QProcess::NotRunning) {
         const bool normal = process->exitStatus() == QProcess::NormalExit;
         d->exitCode = normal ? process->exitCode() : -1;

@@ -44,6 +44,13 @@ public:
     // telling the user why a tool failed.
     QString lastErrorLine() const;
 
+    // Whether a run of this runner is under way (its own child still runs).
+    bool isRunning() const;
+    // Ends the running tool: asks it to end (so that it removes its partial output), waits
+    // up to `waitMs` for it, then forces it. The run then ends as usual, with CommandOver.
+    // Returns false when nothing ran.
+    bool cancel(int waitMs = 3000);
+
     RunnerVariant variant() const;
     QString watchedTool() const;
 

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -70,8 +72,32 @@ std::optional<QString> showFileDialog(QWidget* owner, const FileDialogRequest& r
     if (!request.proposedName.trimmed().isEmpty()) {
         dialog.selectFile(request.proposedName.trimmed());
     }
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        // A name typed without an extension gets the one of the filter chosen.
+        const auto followFilter = [&dialog](const QString& nameFilter) {
+            static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+            const auto match = firstPattern.match(nameFilter);
+            dialog.setDefaultSuffix(match.hasMatch() ? match.captured(1) : QString());
+        };
+        followFilter(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
+    }
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
+    }
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        // The dialog's own reading of the typed text takes double quotes as separators of
+        // several names; a saved file has one name, quotes and all.
+        if (const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            QString typed = edit->text().trimmed();
+            if (!typed.isEmpty()) {
+                if (QFileInfo(typed).suffix().isEmpty() && !dialog.defaultSuffix().isEmpty()) {
+                    typed += u'.' + dialog.defaultSuffix();
+                }
+                return QFileInfo(typed).isAbsolute() ? typed
+                                                     : dialog.directory().absoluteFilePath(typed);
+            }
+        }
     }
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) {
@@ -223,6 +249,8 @@ bool CCommonDialogs::ShowSave() {
     request.title = QStringLiteral("Save");
     request.startFolder = startFolderFor(cutAtNul(Path));
     request.filter = Filter.trimmed().isEmpty() ? QStringLiteral("*.*|*.*") : Filter;
+    // A name the caller proposes is offered in the dialog, without its folder.
+    request.proposedName = FileNameOfPath(cutAtNul(FileName));
     const auto chosen = ask(Form, request);
     if (!chosen || cutAtNul(*chosen).isEmpty()) {
         return false;

@@ -37,8 +37,9 @@ class CCommonDialogs {
 public:
     void Init(QWidget* owner) { Form = owner; }
     bool ShowOpen(); // one existing file; starts in the current folder
-    bool ShowSave(); // starts in Path, or the install folder when Path is empty or missing;
-                     // titled "Save"; no overwrite question
+    bool ShowSave(); // starts in Path, or the install folder when Path is empty or missing,
+                     // offering FileName's name; titled "Save"; no overwrite question (the
+                     // caller asks); a name typed without extension gets the chosen filter's
 
     QWidget* Form = nullptr;
     QString Filter;

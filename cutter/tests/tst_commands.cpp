@@ -66,6 +66,17 @@ private slots:
     void saveLineReadsLists() {
         SaveSettings s{11, 7, 0};
         QVERIFY(saveCommandLine(0, 7, "/x.mp3", s).contains(" -ab 320k -ar 8000 -ac 1 "));
+        // A bit rate the user agreed to have lowered replaces the list's entry.
+        s.mp3BitRate = 64;
+        QVERIFY(saveCommandLine(0, 7, "/x.mp3", s).contains(" -ab 64k -ar 8000 -ac 1 "));
+    }
+
+    // Sections to the hundredth reach the encoder as such, whole seconds stay plain.
+    void saveLineHundredths() {
+        const QString line = saveCommandLine(10.37, 12.84, "/x.wav", {});
+        QVERIFY2(line.contains(" -ss 10.37 -t 2.47 "), qPrintable(line));
+        QVERIFY(saveCommandLine(5.5, 7, "/x.wav", {}).contains(" -ss 5.50 -t 1.50 "));
+        QVERIFY(saveCommandLine(0.999, 3, "/x.wav", {}).contains(" -ss 1 -t 2 "));
     }
 
     void caption() {

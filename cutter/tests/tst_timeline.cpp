@@ -53,9 +53,9 @@ private slots:
         t.mouseMove(M::Start, 100 + 5460);
         t.mouseUp(M::Start);
         QCOMPARE(t.startLeft, 5460.0);
-        QCOMPARE(t.selStart, 100);
-        QCOMPARE(t.selBeginText, QStringLiteral("00:01:40"));
-        QCOMPARE(t.selLengthText, QStringLiteral("00:00:50"));
+        QCOMPARE(t.selStart, 100.0);
+        QCOMPARE(t.selBeginText, QStringLiteral("00:01:40.00"));
+        QCOMPARE(t.selLengthText, QStringLiteral("00:00:50.00"));
         QVERIFY(!t.isDragging);
         // A move or release without a press does nothing.
         t.mouseMove(M::Start, 3000);
@@ -132,12 +132,12 @@ private slots:
             const bool applied = which == 0 ? t.selectStartPosition() : t.selectEndPosition();
             QCOMPARE(applied, which == 0 ? startApplies : endApplies);
             if (!applied) {
-                QCOMPARE(t.selStart, selStart);
-                QCOMPARE(t.selEnd, selEnd);
+                QCOMPARE(t.selStart, double(selStart));
+                QCOMPARE(t.selEnd, double(selEnd));
                 QVERIFY(!t.startShown && !t.endShown);
                 continue;
             }
-            QCOMPARE(which == 0 ? t.selStart : t.selEnd, 30);
+            QCOMPARE(which == 0 ? t.selStart : t.selEnd, 30.0);
             QCOMPARE(which == 0 ? t.startLeft : t.endLeft, 5460.0);
             QVERIFY(which == 0 ? t.startShown : t.endShown);
         }
@@ -149,12 +149,12 @@ private slots:
         t.soundLength = 60;
         t.playFraction = 0.5f;
         QVERIFY(t.selectStartPosition());
-        QCOMPARE(t.selBeginText, QStringLiteral("00:00:30"));
-        QCOMPARE(t.selLengthText, QStringLiteral("00:00:00"));
+        QCOMPARE(t.selBeginText, QStringLiteral("00:00:30.00"));
+        QCOMPARE(t.selLengthText, QStringLiteral("00:00:00.00"));
         t.playFraction = 0.75f;
         t.placePlayhead(0.75f);
         QVERIFY(t.selectEndPosition());
-        QCOMPARE(t.selLengthText, QStringLiteral("00:00:15"));
+        QCOMPARE(t.selLengthText, QStringLiteral("00:00:15.00"));
     }
 
     void randomSelection_data() {
@@ -186,6 +186,83 @@ private slots:
         } else {
             QVERIFY(!t.startShown && !t.endShown);
         }
+    }
+
+    void formatHundredths_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "00:00:00.00";
+        QTest::newRow("hundredths") << 3725.07 << "01:02:05.07";
+        QTest::newRow("rounds up into the next second") << 59.996 << "00:01:00.00";
+        QTest::newRow("negative") << -1.5 << "-00:00:01.50";
+    }
+    void formatHundredths() {
+        QFETCH(double, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(trimora::FormatHundredths(seconds), text);
+    }
+
+    // Places map to hundredths over the whole sound, and over a zoomed view only its part.
+    void placesInWholeAndZoomedViews() {
+        Timeline t;
+        t.soundLength = 7200;
+        t.preciseLength = 7200.37;
+        // The whole two hours: a place maps to a time to the hundredth, not to whole seconds.
+        QCOMPARE(t.timeAt(2730), 1800.09); // a quarter of 7200.37
+        QCOMPARE(t.timeAt(Timeline::designWidth), 7200.37);
+        t.selStart = 3600;
+        t.selEnd = 3601;
+        t.startShown = t.endShown = true;
+        // Two seconds from one hour over the width: the one selected second fills half of it.
+        t.setView(3600, 2);
+        QVERIFY(t.isZoomed());
+        QCOMPARE(t.startLeft, 0.0);
+        QCOMPARE(t.endLeft, 5460.0);
+        QCOMPARE(t.timeAt(1092), 3600.2);
+        t.mouseDown(M::End, 0);
+        t.mouseMove(M::End, 546); // a tenth of a second further
+        t.mouseUp(M::End);
+        QCOMPARE(t.selEnd, 3601.1);
+        QCOMPARE(t.selEndText, QStringLiteral("01:00:01.10"));
+        // A view may not reach past the end; a span covering the sound is the whole view.
+        t.setView(7200, 10);
+        QCOMPARE(t.viewStart(), 7190.37);
+        t.setView(5, 8000);
+        QVERIFY(!t.isZoomed());
+        QCOMPARE(t.endLeft, 3601.1 / 7200.37 * Timeline::designWidth);
+    }
+
+    void nudges_data() {
+        QTest::addColumn<int>("marker");
+        QTest::addColumn<double>("by");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        // Selection 10.00 to 10.05 of a 20.00 s sound.
+        QTest::newRow("end a hundredth on") << int(M::End) << 0.01 << 10.0 << 10.06;
+        QTest::newRow("start a second back") << int(M::Start) << -1.0 << 9.0 << 10.05;
+        QTest::newRow("start stops before end") << int(M::Start) << 1.0 << 10.04 << 10.05;
+        QTest::newRow("end stops after start") << int(M::End) << -1.0 << 10.0 << 10.01;
+        QTest::newRow("end stops at the length") << int(M::End) << 30.0 << 10.0 << 20.0;
+        QTest::newRow("start stops at 0") << int(M::Start) << -30.0 << 0.0 << 10.05;
+    }
+    void nudges() {
+        QFETCH(int, marker);
+        QFETCH(double, by);
+        QFETCH(double, start);
+        QFETCH(double, end);
+        Timeline t;
+        t.soundLength = 20;
+        t.preciseLength = 20;
+        t.selStart = 10;
+        t.selEnd = 10.05;
+        t.startShown = t.endShown = true;
+        t.setView(0, 0); // the markers at their times
+        t.nudge(M(marker), by);
+        QCOMPARE(t.selStart, start);
+        QCOMPARE(t.selEnd, end);
+        QCOMPARE(t.startLeft, start / 20 * Timeline::designWidth);
+        QCOMPARE(t.endLeft, end / 20 * Timeline::designWidth);
+        QCOMPARE(t.selLengthText, trimora::FormatHundredths(end - start));
     }
 
     // A generator that never gives a long enough selection ends after the bound.

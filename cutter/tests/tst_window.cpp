@@ -3,6 +3,7 @@
 // with ffprobe; opening and saving failures, the settings dialog and its file, the command
 // channel, playback on the silent clock and the exit sequence.
 #include "CutterCommands.h"
+#include "FolderTree.h"
 #include "MarkerHandle.h"
 #include "ScratchRoot.h"
 #include "Shell.h"
@@ -14,11 +15,18 @@
 #include "HoverImage.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace trimora;
 using namespace sonvera::test;
@@ -68,14 +76,28 @@ class WindowTest : public QObject {
         return messages.texts();
     }
 
-    // Places the selection markers at `from` and `to` seconds of a 20-second sound, as a user
-    // does: both shown at the playhead (at the start), then the end and the start dragged.
-    void selectSeconds(frmMain& w, int from, int to) {
+    // Places the selection markers at `from` and `to` seconds of a `length`-second sound, as a
+    // user does: both shown at the playhead (at the start), then the end and the start
+    // dragged and each brought onto its hundredth with the arrow keys.
+    void selectSeconds(frmMain& w, double from, double to, double length = 20) {
         const double width = Timeline::designWidth;
         w.ctrlCommand(3);
         w.ctrlCommand(4);
-        dragHandle(w.bottomHandle[2], qRound(to / 20.0 * width / 15) - w.bottomHandle[2]->x());
-        dragHandle(w.topHandle[1], qRound(from / 20.0 * width / 15) - w.topHandle[1]->x());
+        dragHandle(w.bottomHandle[2], qRound(to / length * width / 15) - w.bottomHandle[2]->x());
+        nudgeTo(w, w.timeline().selEnd, to);
+        dragHandle(w.topHandle[1], qRound(from / length * width / 15) - w.topHandle[1]->x());
+        nudgeTo(w, w.timeline().selStart, from);
+    }
+    // Whole seconds with Shift and an arrow, then hundredths with the arrow alone.
+    static void nudgeTo(frmMain& w, double now, double wanted) {
+        const int steps = qRound((wanted - now) * 100);
+        const Qt::Key key = steps > 0 ? Qt::Key_Right : Qt::Key_Left;
+        for (int i = 0; i < qAbs(steps) / 100; ++i) {
+            QTest::keyClick(&w, key, Qt::ShiftModifier);
+        }
+        for (int i = 0; i < qAbs(steps) % 100; ++i) {
+            QTest::keyClick(&w, key);
+        }
     }
 
     QString saveAs(frmMain& w, const QString& name) {
@@ -136,16 +158,16 @@ private slots:
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("|")));
         QVERIFY(w.isFileOpen);
         QVERIFY(w.picOpened->isVisible());
-        QCOMPARE(w.lblFileName->text(), fileNameCaption(tone20));
+        QCOMPARE(w.lblFileName->text(), QStringLiteral("tone 20s.wav"));
         QCOMPARE(w.txtFullTime->text(), QStringLiteral("20"));
         QVERIFY(countColour(w.waveformPicture(), leftLaneColour) > 500);
         QVERIFY(countColour(w.waveformPicture(), rightLaneColour) > 500);
 
         selectSeconds(w, 5, 12);
-        QCOMPARE(w.timeline().selStart, 5);
-        QCOMPARE(w.timeline().selEnd, 12);
-        QCOMPARE(w.lblSelLength->text(), QStringLiteral("00:00:07"));
-        QCOMPARE(w.lblViewBegin->text(), QStringLiteral("00:00:05"));
+        QCOMPARE(w.timeline().selStart, 5.0);
+        QCOMPARE(w.timeline().selEnd, 12.0);
+        QCOMPARE(w.lblSelLength->text(), QStringLiteral("00:00:07.00"));
+        QCOMPARE(w.lblViewBegin->text(), QStringLiteral("00:00:05.00"));
         // The band over the selection runs from the start line to the end line.
         QVERIFY(w.selectionBand->isVisibleTo(w.picOpened));
         QVERIFY(qAbs(w.selectionBand->x() - w.markerLine[1]->x()) <= 1);
@@ -191,7 +213,7 @@ private slots:
         QCOMPARE(w.txtFullTime->text(), QStringLiteral("3"));
         QVERIFY(!w.topHandle[1]->isVisibleTo(w.picOpened));
         QVERIFY(!w.selectionBand->isVisibleTo(w.picOpened));
-        QCOMPARE(w.timeline().selEnd, 0);
+        QCOMPARE(w.timeline().selEnd, 0.0);
     }
 
     void refusesBadNamesAndReportsFailedSaves() {
@@ -297,7 +319,7 @@ private slots:
         // Select Start Position at the playhead, then the end one second later.
         w.ctrlCommand(3);
         QVERIFY(w.topHandle[1]->isVisibleTo(w.picOpened));
-        const int start = w.timeline().selStart;
+        const double start = w.timeline().selStart;
         QVERIFY(
             waitUntil([&] { return qRound(w.timeline().playFraction * 20) >= start + 1; }, 5000));
         w.ctrlCommand(4);
@@ -310,7 +332,8 @@ private slots:
         QVERIFY(!w.mci().isOpen());
         // The section plays from its start and stops at its end.
         w.ctrlCommand(5);
-        QCOMPARE(w.mci().commandLog().last(), QString("play sound from %1").arg(start * 1000));
+        QCOMPARE(w.mci().commandLog().last(),
+                 QString("play sound from %1").arg(qRound64(start * 1000)));
         QVERIFY(waitUntil([&] { return !w.mci().isOpen(); }, 8000));
         QVERIFY(!w.isSectionPlaying);
         QCOMPARE(w.lblTime->text(), QStringLiteral("00:00:00"));
@@ -352,6 +375,452 @@ private slots:
         QVERIFY(waitUntil([&] { return w.isNull(); }, 10000));
         QCOMPARE(messages.texts(), QStringList{"Are you sure to quit?"});
         QVERIFY(!QFileInfo::exists(sonvera::scratchPath("tmp/open.wav")));
+    }
+
+    // Two windows each keep their own sound: a save from one cuts its own audio, closing the
+    // other removes only that one's files; folders of programs that are gone are removed.
+    void eachWindowHasItsOwnScratch() {
+        const QString program =
+            QStringLiteral("trimora/%1").arg(QCoreApplication::applicationPid());
+        sonvera::setScratchProgram(program);
+        const auto back = qScopeGuard([] { sonvera::setScratchProgram({}); });
+        QProcess ended;
+        ended.start("true", {});
+        QVERIFY(ended.waitForStarted());
+        const qint64 gonePid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        const QString gone = install->scratch() + QStringLiteral("/trimora/%1").arg(gonePid);
+        const QString living = install->scratch() + QStringLiteral("/trimora/%1").arg(::getppid());
+        QVERIFY(sonvera::ensureScratchFolder({})); // trimora/<this process>, private
+        for (const QString& folder : {gone, living}) {
+            QVERIFY(QDir().mkpath(folder + "/tmp"));
+            QFile f(folder + "/tmp/open.wav");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QString mono = install->path("mono.wav");
+        QVERIFY(makeTone(mono, 6, 22050, 1, {}, 1000));
+
+        MessageRecorder messages;
+        frmMain a;
+        QVERIFY(!QFileInfo::exists(gone));
+        QVERIFY(QFileInfo::exists(living + "/tmp/open.wav"));
+        auto* b = new frmMain;
+        const auto dropB = qScopeGuard([&b] { delete b; });
+        QVERIFY(a.scratch().folder() != b->scratch().folder());
+        openThroughButton(a, tone20, messages);
+        openThroughButton(*b, mono, messages);
+        QVERIFY2(a.isFileOpen && b->isFileOpen, qPrintable(messages.texts().join("|")));
+        selectSeconds(a, 5, 12);
+        const Probe p = probe(saveAs(a, "from-a.wav"));
+        QCOMPARE(p.channels, 2);
+        QCOMPARE(p.sampleRate, 44100);
+        QCOMPARE(decodePcm16(install->path("cuts/from-a.wav")),
+                 decodePcm16(tone20).mid(5 * 44100 * 4, 7 * 44100 * 4));
+
+        messages.answers << sonvera::MessageAnswer::Ok; // "Are you sure to quit?"
+        const QString bFolder = b->scratch().folder();
+        QVERIFY(b->close());
+        delete b;
+        b = nullptr;
+        QVERIFY(!QFileInfo::exists(bFolder));
+        QVERIFY(QFileInfo::exists(a.scratch().sound()));
+        a.ctrlCommand(0);
+        QVERIFY(a.mci().isOpen());
+        messages.answers << sonvera::MessageAnswer::Ok;
+        QVERIFY(a.close());
+        // The last window takes the program's folder with it; others' stay.
+        QVERIFY(!QFileInfo::exists(sonvera::scratchFolder()));
+        QVERIFY(QFileInfo::exists(living + "/tmp/open.wav"));
+        QVERIFY2(messages.texts().size() == 2, qPrintable(messages.texts().join("|")));
+    }
+
+    // Choosing another file while a long one decodes: the long decode ends first, and the
+    // sound shown, named and saved is the one chosen last.
+    void secondOpenDuringADecodeReplacesIt() {
+        const QString longSound = install->path("long.mp3");
+        QVERIFY(makeTone(longSound, 600, 44100, 2));
+        const QString mono = install->path("short mono.wav");
+        QVERIFY(makeTone(mono, 3, 22050, 1, {}, 1000));
+        MessageRecorder messages;
+        frmMain w;
+        QTimer again;
+        bool replaced = false;
+        connect(&again, &QTimer::timeout, this, [&] {
+            if (w.picPBBack->isVisibleTo(&w) && !replaced) {
+                replaced = true;
+                again.stop();
+                openThroughButton(w, mono, messages);
+            }
+        });
+        again.start(5);
+        openThroughButton(w, longSound, messages);
+        QVERIFY(replaced);
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("|")));
+        QVERIFY(w.isFileOpen);
+        QCOMPARE(w.lblFileName->text(), QStringLiteral("short mono.wav"));
+        QCOMPARE(w.openedPath(), mono);
+        QCOMPARE(w.txtFullTime->text(), QStringLiteral("3"));
+        const Probe scratch = probe(w.scratch().sound());
+        QCOMPARE(scratch.channels, 1);
+        QVERIFY(qAbs(scratch.duration - 3) < 0.01);
+        selectSeconds(w, 1, 2, 3);
+        const Probe p = probe(saveAs(w, "part.wav"));
+        QCOMPARE(p.channels, 1);
+        QCOMPARE(p.sampleRate, 22050);
+    }
+
+    // Saving over the open file is refused (under any of its names); replacing another file
+    // is the user's choice.
+    void savingOverFiles_data() {
+        QTest::addColumn<QString>("target"); // OPEN: the open file, LINK: a link to it
+        QTest::addColumn<int>("answer");     // to the replace question, -1: none asked
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("the open file") << "OPEN" << -1 << false;
+        QTest::newRow("a link to the open file") << "LINK" << -1 << false;
+        QTest::newRow("another file, kept")
+            << "other.wav" << int(sonvera::MessageAnswer::No) << false;
+        QTest::newRow("another file, replaced")
+            << "other.wav" << int(sonvera::MessageAnswer::Yes) << true;
+    }
+    void savingOverFiles() {
+        QFETCH(QString, target);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, tone20, messages);
+        selectSeconds(w, 5, 12);
+        QString path = install->path(target);
+        if (target == "OPEN") {
+            path = tone20;
+        } else if (target == "LINK") {
+            QVERIFY(QFile::link(tone20, path = install->path("link.wav")));
+        } else {
+            QVERIFY(makeTone(path, 2, 8000, 1));
+        }
+        const QByteArray before = decodePcm16(path);
+        if (answer >= 0) {
+            messages.answers << sonvera::MessageAnswer(answer);
+        }
+        DialogAnswers dialogs;
+        dialogs.answers << path;
+        w.mainCommand(1);
+        QCOMPARE(messages.texts().size(), 1);
+        const QString said = messages.texts().first();
+        if (answer < 0) {
+            QVERIFY2(said.contains("is the file that is open"), qPrintable(said));
+        } else {
+            QVERIFY2(said.contains("already exists"), qPrintable(said));
+            QCOMPARE(messages.messages.first().buttons, sonvera::MessageButtons::YesNo);
+        }
+        if (replaced) {
+            QVERIFY(qAbs(probe(path).duration - 7) < 0.001);
+        } else {
+            QCOMPARE(decodePcm16(path), before);
+        }
+        QVERIFY(QFileInfo(tone20).size() > 0 && qAbs(probe(tone20).duration - 20) < 0.001);
+        QVERIFY(w.imgButton[1]->isEnabled());
+    }
+
+    // Quitting while a section is saved asks first, stops the encoder and leaves nothing of
+    // the section; meanwhile the disabled buttons look disabled.
+    void quittingDuringASaveLeavesNothing() {
+        const QString longSound = install->path("long.wav");
+        QVERIFY(makeTone(longSound, 600, 44100, 2));
+        MessageRecorder messages;
+        QPointer<frmMain> w = new frmMain;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        openThroughButton(*w, longSound, messages);
+        selectSeconds(*w, 0, 590, 600);
+        const QImage enabled = w->grab(w->imgButton[0]->geometry()).toImage();
+        QImage disabled;
+        messages.answers << sonvera::MessageAnswer::Cancel << sonvera::MessageAnswer::Ok;
+        QTimer closer;
+        int tries = 0;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (w && w->picPro->isVisibleTo(w)) {
+                disabled = w->grab(w->imgButton[0]->geometry()).toImage();
+                ++tries;
+                w->close(); // the first question is cancelled, the second confirmed
+                if (tries == 2) {
+                    closer.stop();
+                }
+            }
+        });
+        closer.start(20);
+        const QString cuts = install->makeDir("cuts");
+        DialogAnswers dialogs;
+        dialogs.answers << cuts + "/long cut.mp3";
+        QTest::mouseClick(w->imgCtrlButton[6], Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return w.isNull(); }, 20000));
+        QCOMPARE(tries, 2);
+        QCOMPARE(messages.texts().size(), 2);
+        QVERIFY2(messages.texts().at(0).contains("is being saved to " + cuts + "/long cut.mp3"),
+                 qPrintable(messages.texts().at(0)));
+        QVERIFY(!disabled.isNull() && disabled != enabled);
+        // Nothing appears later either: no encoder is left to finish the file.
+        const auto anything = [&] {
+            return !QDir(cuts).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+        };
+        QVERIFY(!anything());
+        QVERIFY(!waitUntil(anything, 4000));
+    }
+
+    // The scratch folder removed while the window runs (a cleaner) is made again on open.
+    void scratchFolderIsMadeAgain() {
+        MessageRecorder messages;
+        frmMain w;
+        DeleteFolderTree(install->scratch());
+        QVERIFY(!QFileInfo::exists(w.scratch().folder()));
+        openThroughButton(w, tone20, messages);
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("|")));
+        QVERIFY(w.isFileOpen);
+        QCOMPARE(QFileInfo(install->scratch()).permissions() & 0x0077, QFileDevice::Permissions());
+        selectSeconds(w, 5, 12);
+        QVERIFY(qAbs(probe(saveAs(w, "again.wav")).duration - 7) < 0.001);
+    }
+
+    // The encoder's own reason reaches the user (the tool ends every failure with one
+    // "coder: <reason>" line).
+    void videoWithoutSoundSaysWhy() {
+        const QString silentVideo = install->path("no sound.avi");
+        QVERIFY(makeVideo(silentVideo, 2, {"-an"}));
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, silentVideo, messages);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains("holds no sound"),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(!w.isFileOpen);
+    }
+
+    // MP3 settings the format cannot hold: an impossible rate is refused before anything is
+    // written, a bit rate too high for the rate is said and written lowered only when agreed.
+    void mp3SettingsThatCannotWork_data() {
+        QTest::addColumn<int>("rateIndex");
+        QTest::addColumn<int>("bitrateIndex");
+        QTest::addColumn<int>("answer"); // -1: refused without a question
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("writtenKbps"); // 0: nothing written
+        QTest::newRow("12050 Hz") << 6 << 8 << -1 << "cannot have a sample rate of 12050 Hz" << 0;
+        QTest::newRow("320k at 8000 Hz, cancelled")
+            << 7 << 11 << int(sonvera::MessageAnswer::Cancel) << "at most 64 kbit/s" << 0;
+        QTest::newRow("320k at 8000 Hz, agreed")
+            << 7 << 11 << int(sonvera::MessageAnswer::Ok) << "at most 64 kbit/s" << 64;
+    }
+    void mp3SettingsThatCannotWork() {
+        QFETCH(int, rateIndex);
+        QFETCH(int, bitrateIndex);
+        QFETCH(int, answer);
+        QFETCH(QString, said);
+        QFETCH(int, writtenKbps);
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, tone20, messages);
+        selectSeconds(w, 5, 12);
+        w.mainCommand(5);
+        w.settingDialog()->cmbR->setCurrentIndex(rateIndex);
+        w.settingDialog()->cmbBR->setCurrentIndex(bitrateIndex);
+        QCOMPARE(w.settingDialog()->cmbR->currentText(), rateEntries().at(rateIndex));
+        w.settingDialog()->ok();
+        if (answer >= 0) {
+            messages.answers << sonvera::MessageAnswer(answer);
+        }
+        const QString out = saveAs(w, "set.mp3");
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains(said), qPrintable(messages.texts().first()));
+        QCOMPARE(QFileInfo::exists(out), writtenKbps > 0);
+        if (writtenKbps > 0) {
+            const Probe p = probe(out);
+            QCOMPARE(p.sampleRate, 8000);
+            QVERIFY2(qAbs(p.bitRate - writtenKbps * 1000) < 3000,
+                     qPrintable(QString::number(p.bitRate)));
+        }
+    }
+
+    // A sound beyond what WMA holds (96 kHz, six channels) is said and written within it.
+    void wmaOfAHighRateSound() {
+        const QString wide = install->path("wide.wav");
+        QVERIFY(makeTone(wide, 4, 96000, 6));
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, wide, messages);
+        selectSeconds(w, 1, 3, 4);
+        messages.answers << sonvera::MessageAnswer::Ok;
+        const Probe p = probe(saveAs(w, "wide.wma"));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains("written at 48000 Hz with two channels"),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(p.sampleRate, 48000);
+        QCOMPARE(p.channels, 2);
+        QVERIFY(qAbs(p.duration - 2) < 0.05);
+    }
+
+    // Precise cuts on a long sound: Ctrl and the wheel (or the buttons) zoom down to single
+    // samples, the scroll bar moves the view, the arrow keys nudge the selected marker by a
+    // hundredth, and the saved section has the hundredths; the whole view is drawn as before.
+    void preciseCutsWithZoom() {
+        const QString longSound = install->path("long.wav");
+        QVERIFY(makeTone(longSound, 1200, 8000, 1));
+        MessageRecorder messages;
+        frmMain w;
+        w.show();
+        openThroughButton(w, longSound, messages);
+        QVERIFY(w.isFileOpen);
+        const QImage whole = w.waveformPicture();
+        QVERIFY(!w.viewScroll->isVisibleTo(&w));
+        QVERIFY(!w.zoomOut->isEnabled());
+        // One pixel of the whole view is more than a second: drag, then nudge to hundredths.
+        selectSeconds(w, 600.37, 601.84, 1200);
+        QCOMPARE(w.lblSelBegin->text(), QStringLiteral("00:10:00.37"));
+        QCOMPARE(w.lblViewEnd->text(), QStringLiteral("00:10:01.84"));
+        QCOMPARE(w.lblSelLength->text(), QStringLiteral("00:00:01.47"));
+        // Shift and an arrow nudge by a second.
+        QTest::keyClick(&w, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(w.timeline().selStart, 599.37);
+        QTest::keyClick(&w, Qt::Key_Right, Qt::ShiftModifier);
+
+        // Zoom about the start marker with Ctrl and the wheel until single samples show.
+        for (int i = 0; i < 24; ++i) {
+            // Pointed at the marker again at every step, as the eye follows it.
+            const QPoint at = w.markerLine[1]->geometry().center() - w.picDraw->pos();
+            QWheelEvent wheel(at, w.picDraw->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.picDraw, &wheel);
+        }
+        QVERIFY(w.timeline().isZoomed());
+        QVERIFY(w.viewScroll->isVisibleTo(&w));
+        QVERIFY(w.zoomOut->isEnabled());
+        const double frames = w.timeline().viewLength() * 8000;
+        QVERIFY2(frames <= w.picDraw->width() && frames >= 1, qPrintable(QString::number(frames)));
+        QVERIFY(w.timeline().viewStart() <= 600.37 &&
+                600.37 <= w.timeline().viewStart() + w.timeline().viewLength());
+        QVERIFY(w.topHandle[1]->isVisibleTo(w.picOpened));
+        QVERIFY(!w.topHandle[2]->isVisibleTo(w.picOpened)); // the end lies beyond the view
+        QCOMPARE(w.lblTimeLeft->text(), FormatHundredths(w.timeline().viewStart()));
+        // Zoomed to a second: a drag by a tenth of the width moves the start a tenth of a second.
+        w.zoomWhole();
+        w.zoomBy(1200, Timeline::designWidth / 2);
+        QVERIFY(qAbs(w.timeline().viewLength() - 1) < 1e-9);
+        const double viewStart = w.timeline().viewStart();
+        w.viewScroll->setValue(w.viewScroll->value() + 4000); // half a second on
+        QCOMPARE(w.timeline().viewStart(), viewStart + 0.5);
+        w.viewScroll->setValue(w.viewScroll->value() - 4000);
+        dragHandle(w.topHandle[1], qRound(w.picDraw->width() / 10.0));
+        QVERIFY2(qAbs(w.timeline().selStart - 600.47) <= 0.011,
+                 qPrintable(QString::number(w.timeline().selStart)));
+        nudgeTo(w, w.timeline().selStart, 600.37);
+        QCOMPARE(w.timeline().selStart, 600.37);
+        // Back to the whole sound: drawn exactly as before zooming.
+        QTest::mouseClick(w.zoomAll, Qt::LeftButton);
+        QVERIFY(!w.timeline().isZoomed());
+        QCOMPARE(w.waveformPicture(), whole);
+        QVERIFY(!w.viewScroll->isVisibleTo(&w));
+
+        const QString out = saveAs(w, "precise.wav");
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("|")));
+        QVERIFY2(qAbs(probe(out).duration - 1.47) < 0.0005,
+                 qPrintable(QString::number(probe(out).duration)));
+        QCOMPARE(decodePcm16(out),
+                 decodePcm16(longSound).mid(qRound64(600.37 * 16000), qRound64(1.47 * 16000)));
+    }
+
+    // What a first-time user expects: the file's name and length, the open dialog listing
+    // every type, the save dialog in the file's folder with its name, Space to play and
+    // pause, a dropped file opened, and a word when there is nothing to save.
+    void firstTimeUser() {
+        const QString flac = install->path("tone.flac");
+        QVERIFY(makeTone(flac, 4, 44100, 2));
+        MessageRecorder messages;
+        frmMain w;
+        DialogAnswers dialogs;
+        w.mainCommand(1);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains("Mark the section"),
+                 qPrintable(messages.texts().first()));
+        QVERIFY(dialogs.requests.isEmpty());
+
+        dialogs.answers << tone20;
+        w.mainCommand(0);
+        const QString filter = dialogs.requests.first().filter;
+        const QString firstPatterns = filter.section(u'|', 1, 1);
+        for (const char* type : {"*.mp3", "*.wma", "*.wav", "*.amr", "*.flac", "*.mp4", "*.avi"}) {
+            QVERIFY2(firstPatterns.contains(QLatin1String(type)), qPrintable(filter));
+        }
+        QCOMPARE(w.lblFileName->text(), QStringLiteral("tone 20s.wav"));
+        QCOMPARE(w.lblFileName->toolTip(), tone20);
+        QCOMPARE(w.lblTimeRight->text(), QStringLiteral("End 00:00:20.00"));
+
+        // The save dialog starts beside the open file, offering its name.
+        selectSeconds(w, 5, 12);
+        dialogs.answers << std::nullopt;
+        w.mainCommand(1);
+        QCOMPARE(dialogs.requests.last().startFolder, install->folder() + "/");
+        QCOMPARE(dialogs.requests.last().proposedName, QStringLiteral("tone 20s.mp3"));
+
+        // Space plays, pauses and plays on.
+        QTest::keyClick(&w, Qt::Key_Space);
+        QVERIFY(w.mci().isPlaying());
+        QTest::keyClick(&w, Qt::Key_Space);
+        QCOMPARE(w.mci().commandLog().last(), QStringLiteral("pause sound"));
+        QTest::keyClick(&w, Qt::Key_Space);
+        QCOMPARE(w.mci().commandLog().last(), QStringLiteral("resume sound"));
+
+        // A FLAC file dropped on the window opens, after the usual question.
+        messages.answers << sonvera::MessageAnswer::Ok;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(flac)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&w, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &drop);
+        QVERIFY(waitUntil([&] { return w.openedPath() == flac; }, 20000));
+        QCOMPARE(messages.texts().last(),
+                 QStringLiteral("Current Audio file will be closed, are you sure?"));
+        QCOMPARE(w.lblTimeRight->text(), QStringLiteral("End 00:00:04.00"));
+    }
+
+    // The real save dialog: a name typed without extension gets the chosen filter's, and a
+    // name with double quotes is one name.
+    void realSaveDialogNames() {
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, tone20, messages);
+        selectSeconds(w, 5, 12);
+        QString folderShown, nameShown, typeChosen;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                return;
+            }
+            answer.stop();
+            folderShown = dialog->directory().absolutePath();
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!types || !name) {
+                dialog->reject();
+                return;
+            }
+            nameShown = name->text();
+            QTest::keyClick(types, Qt::Key_Down); // WMA Files
+            QTest::keyClick(types, Qt::Key_Down); // WAV Files
+            typeChosen = types->currentText();
+            name->setText(QStringLiteral("my \"best\" cut"));
+            QMetaObject::invokeMethod(dialog, "accept"); // the Save button
+        });
+        answer.start(20);
+        w.mainCommand(1);
+        QCOMPARE(folderShown, install->folder());
+        QCOMPARE(nameShown, QStringLiteral("tone 20s.mp3"));
+        QVERIFY2(typeChosen.startsWith("WAV Files"), qPrintable(typeChosen));
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("|")));
+        const Probe p = probe(install->path("my \"best\" cut.wav"));
+        QVERIFY2(p.ok, qPrintable(QDir(install->folder()).entryList().join("|")));
+        QCOMPARE(p.codec, QStringLiteral("pcm_s16le"));
     }
 
     void exitAsksAndCleansUp() {
