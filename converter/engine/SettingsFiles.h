@@ -40,8 +40,4 @@ bool writeMainSettings(const MainSettings& settings, const QString& file = setup
 Options readOptions(const QString& file = optionsFile());
 bool writeOptions(const Options& options, const QString& file = optionsFile());
 
-// The leading number of a text as a person typing it means it: blanks, an optional sign, then
-// digits with at most one "."; 0 when there is none.
-double leadingValue(const QString& text);
-
 } // namespace sonvera::morphix

@@ -5,6 +5,7 @@
 #include "HoverImage.h"
 #include "MergerSettings.h"
 #include "ProcessList.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
 #include "SingleInstance.h"
 #include "TestSupport.h"
@@ -92,8 +93,10 @@ struct Desktop {
 struct StraySox {
     QTemporaryDir dir;
     QProcess process;
+    // A sox left by an earlier run reads from our scratch folder.
     StraySox() {
-        const QString fifo = dir.path() + "/never";
+        QVERIFY(sonvera::ensureScratchFolder("tmpMerge"));
+        const QString fifo = sonvera::scratchPath("tmpMerge/never");
         QVERIFY(t::run("mkfifo", {fifo}) == 0);
         process.start("sox", {"-q", "-t", "raw", "-r", "8000", "-b", "16", "-e", "signed", "-c",
                               "1", fifo, "-n"});
@@ -102,6 +105,7 @@ struct StraySox {
     ~StraySox() {
         process.kill();
         process.waitForFinished();
+        QFile::remove(sonvera::scratchPath("tmpMerge/never"));
     }
 };
 
