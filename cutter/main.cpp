@@ -1,6 +1,7 @@
 // The cutter program: one skinned main window.
 #include "Dialogs.h"
 #include "Messages.h"
+#include "ProgramStart.h"
 #include "ScratchRoot.h"
 #include "frmMain.h"
 
@@ -12,9 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Trimora"));
     sonvera::setProductName(QStringLiteral("Trimora"));
     sonvera::useMessageBoxes();
-    QString problem;
-    if (!sonvera::ensureScratchRoot(&problem)) {
-        sonvera::showMessage(problem, sonvera::MessageIcon::Critical);
+    if (!sonvera::scratchRootOrEnd()) {
         return 1;
     }
     auto* window = new trimora::frmMain;

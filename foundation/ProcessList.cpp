@@ -183,6 +183,24 @@ bool KillStrayProcesses(const QString& name, const QString& folder) {
     return !anyNamed(name, accept);
 }
 
+int EndOwnChildProcesses() {
+    QList<qint64> own;
+    const QStringList pids =
+        QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QString& pidName : pids) {
+        bool numeric = false;
+        const qint64 pid = pidName.toLongLong(&numeric);
+        ProcEntry entry;
+        if (numeric && readStat(pid, entry) && isAlive(entry) && descendsFromUs(entry)) {
+            own << pid;
+        }
+    }
+    for (const qint64 pid : std::as_const(own)) {
+        ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+    return int(own.size());
+}
+
 QString processName(qint64 pid) {
     if (pid <= 0) {
         return {};

@@ -20,6 +20,11 @@ bool KillStrayProcesses(const QString& name, const QString& folder);
 // Whether such a stray is there.
 bool IsStrayProcessRunning(const QString& name, const QString& folder);
 
+// Asks every process below this program (its tools and the processes they started) to end;
+// used when the program closes mid-run so that the exit does not wait for a tool. Returns how
+// many were asked.
+int EndOwnChildProcesses();
+
 // The command name of one process, or an empty text when it is gone or already ended
 // (a zombie). The runner uses it to look at its own child without walking every process.
 QString processName(qint64 pid);

@@ -2,6 +2,7 @@
 #include "ArtKit.h"
 #include "Dialogs.h"
 #include "Messages.h"
+#include "ProgramStart.h"
 #include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
@@ -12,12 +13,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sonvera::setScratchProgram(QStringLiteral("fusilo"));
     QApplication::setApplicationName(QStringLiteral("Fusilo"));
+    sonvera::setProductName(QStringLiteral("Fusilo"));
+    sonvera::useMessageBoxes();
+    if (!sonvera::scratchRootOrEnd()) {
+        return 1;
+    }
     sonvera::SingleInstance instance(QStringLiteral("fusilo"));
     if (!instance.acquire()) {
         return 0;
     }
-    sonvera::setProductName(QStringLiteral("Fusilo"));
-    sonvera::useMessageBoxes();
     QApplication::setWindowIcon(sonvera::art::programIcon(sonvera::art::Product::Fusilo));
     fusilo::frmMain window;
     window.show();

@@ -247,7 +247,8 @@ void EngineTest::tagReading_data() {
                                                    << empty << QStringList{"Various", "", "", ""};
     QTest::newRow("carriage return stays") << "TITLE=Song\r\n"
                                            << empty << QStringList{"", "Song\r", "", ""};
-    QTest::newRow("lower case not recognised") << "artist=Band\nTitle=Song\n" << empty << empty;
+    QTest::newRow("any letter case") << "artist=Band\nTitle=Song\naLbUm=Disc\ncomment=Nice\n"
+                                     << empty << QStringList{"Band", "Song", "Disc", "Nice"};
     QTest::newRow("no line feed after the last key keeps the old value")
         << "COMMENT=cut off" << QStringList{"", "", "", "old"} << QStringList{"", "", "", "old"};
     QTest::newRow("empty value") << "ALBUM=\n" << QStringList{"", "", "x", ""} << empty;

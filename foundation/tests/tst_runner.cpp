@@ -379,8 +379,9 @@ private slots:
         QTemporaryDir tmp;
         const QString folder = tmp.path() + QStringLiteral("/scratch");
         QDir().mkpath(folder + QStringLiteral("/tmpMerge"));
-        const QString victim = tmp.path() + QStringLiteral("/tvictim");
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), victim));
+        // A script keeps its own name while it waits; its arguments are only carried.
+        const QString victim = makeTool(tmp.path(), QStringLiteral("tvictim"),
+                                        QStringLiteral("while :; do sleep 0.2; done"));
         struct Case {
             QStringList args;
             bool ended;
