@@ -87,8 +87,8 @@ bool commandLineNames(qint64 pid, const QString& folder) {
     const QByteArray want = QFile::encodeName(QDir::cleanPath(folder));
     const QList<QByteArray> args = f.read(kCommandLineBytes).split('\0');
     for (const QByteArray& arg : args) {
-        if (arg == want || (arg.startsWith(want) && arg.size() > want.size() &&
-                            arg.at(want.size()) == '/')) {
+        if (arg == want ||
+            (arg.startsWith(want) && arg.size() > want.size() && arg.at(want.size()) == '/')) {
             return true;
         }
     }

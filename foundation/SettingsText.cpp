@@ -105,8 +105,7 @@ qint64 leadingSettingsInteger(const QString& value, qint64 low, qint64 high) {
     return roundedWithin(leadingSettingsNumber(value), low, high).value_or(0);
 }
 
-bool writeSettingsLines(const QString& file, const QStringList& values,
-                        SettingsQuoting quoting) {
+bool writeSettingsLines(const QString& file, const QStringList& values, SettingsQuoting quoting) {
     QByteArray bytes;
     for (const QString& value : values) {
         const QByteArray text = value.toUtf8();

@@ -53,12 +53,11 @@ MainSettings readMainSettings(const QString& file) {
 }
 
 bool writeMainSettings(const MainSettings& s, const QString& file) {
-    return sonvera::writeSettingsLines(file,
-                                       {QString::number(s.bitRateIndex),
-                                        QString::number(s.rateIndex),
-                                        QString::number(s.channelIndex), s.outputFolder,
-                                        s.outputFolder},
-                                       sonvera::SettingsQuoting::Quoted);
+    return sonvera::writeSettingsLines(
+        file,
+        {QString::number(s.bitRateIndex), QString::number(s.rateIndex),
+         QString::number(s.channelIndex), s.outputFolder, s.outputFolder},
+        sonvera::SettingsQuoting::Quoted);
 }
 
 int readBeepAfterMerge(const QString& file) {

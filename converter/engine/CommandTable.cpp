@@ -92,7 +92,8 @@ QString rateList(const std::vector<RateLimit>& rates) {
         }
     }
     const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return names.isEmpty() ? last
+                           : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 } // namespace
@@ -137,8 +138,8 @@ QString choiceProblem(const OutputSettings& s) {
         return plan.possible ? QString() : plan.notice;
     }
     const auto& all = formatLimits();
-    const auto format = std::find_if(all.begin(), all.end(),
-                                     [&](const FormatLimits& f) { return f.format == s.formatIndex; });
+    const auto format = std::find_if(
+        all.begin(), all.end(), [&](const FormatLimits& f) { return f.format == s.formatIndex; });
     if (format == all.end()) {
         return {};
     }

@@ -45,8 +45,9 @@ QString ConversionRun::unclaimedName(const QString& wanted) const {
     for (const QString& input : m_jobs.entries()) {
         taken.insert(pathKey(input));
     }
-    return numberedFreeName(
-        wanted, [&](const QString& name) { return nameExists(name) || taken.contains(pathKey(name)); });
+    return numberedFreeName(wanted, [&](const QString& name) {
+        return nameExists(name) || taken.contains(pathKey(name));
+    });
 }
 
 void ConversionRun::readProgress(const QString& chunk) {

@@ -1,7 +1,8 @@
 #pragma once
 // The converter's two small files beside the program: "setup_morphix.ini" (the main window's
 // output choices, five quoted values) and "options_morphix.ini" (reminder sound and cut
-// window, four plain numbers). Reading never fails: what cannot be applied keeps its default.
+// window, four plain numbers), read and written through the suite's one bounded settings-text
+// reader. Reading never fails: what cannot be applied keeps its default.
 #include <QString>
 
 namespace sonvera::morphix {

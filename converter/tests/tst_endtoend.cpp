@@ -5,8 +5,8 @@
 #include "CommandTable.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
-#include "ScratchRoot.h"
 #include "Reminder.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
 #include "TestSupport.h"
 #include "frmMain.h"
@@ -150,10 +150,11 @@ private slots:
         convertAndWait();
 
         // The only thing to tell: a.wav's output took a numbered name beside a.mp3's.
-        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.messages.size() == 1, qPrintable(messages.texts().join("\n")));
         QCOMPARE(messages.messages[0].icon, MessageIcon::Information);
-        QVERIFY2(messages.messages[0].text.contains(out + "/a (2)" + ext + "\n    instead of a" + ext),
-                 qPrintable(messages.messages[0].text));
+        QVERIFY2(
+            messages.messages[0].text.contains(out + "/a (2)" + ext + "\n    instead of a" + ext),
+            qPrintable(messages.messages[0].text));
         QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(out)});
         QCOMPARE(reminders, QStringList{install->path("sound.wav")});
@@ -179,65 +180,6 @@ private slots:
             QCOMPARE(flac.tags.value("comment"), QString("Flac Comment"));
             QCOMPARE(probe(out + "/a" + ext).tags.value("title"), QString("Mp3 Title"));
         }
-    }
-
-    void cutWindow() {
-        QDir(out).removeRecursively();
-        // Cut on through the options dialog: from 0:00:01 for 0:00:01.
-        auto* poll = new QTimer(this);
-        poll->setInterval(20);
-        connect(poll, &QTimer::timeout, this, [poll] {
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!d) {
-                return;
-            }
-            poll->stop();
-            QTest::mouseClick(d->findChild<QWidget*>("chkMC"), Qt::LeftButton);
-            d->findChild<QLineEdit*>("txtFromS")->setText("1");
-            d->findChild<QLineEdit*>("txtToS")->setText("1");
-            QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
-        });
-        poll->start();
-        w->txtAction()->setText("menuOption");
-        QCOMPARE(w->options().cutEnabled, 1);
-        child<QComboBox>("cmbOF")->setCurrentIndex(0);
-        child<QComboBox>("cmbChannel")->setCurrentIndex(0);
-        queueAll();
-        convertAndWait();
-        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
-        for (const char* name : {"tagged", "a", "a (2)", "talk", "movie"}) {
-            const Probe p = probe(out + "/" + name + ".mp3");
-            QVERIFY2(p.ok, qPrintable(name));
-            QCOMPARE(p.channels, 1);
-            QVERIFY2(qAbs(p.duration - 1.0) < 0.3, qPrintable(QString::number(p.duration)));
-        }
-        QCOMPARE(probe(out + "/tagged.mp3").tags.value("title"), QString("Flac Title"));
-    }
-
-    void unreadableFileIsReported() {
-        QDir(out).removeRecursively();
-        const QString bad = media + "/broken.mp3";
-        {
-            QFile f(bad);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("this is not audio at all");
-        }
-        opened.clear();
-        MessageRecorder messages;
-        child<QComboBox>("cmbOF")->setCurrentIndex(3);
-        w->jobs().addAll({media + "/tagged.flac", bad, media + "/talk.flv"});
-        convertAndWait();
-        QVERIFY(QFileInfo(out + "/tagged.wav").size() > 0);
-        QVERIFY(QFileInfo(out + "/talk.wav").size() > 0);
-        QVERIFY(!QFileInfo(out + "/broken.wav").exists() ||
-                QFileInfo(out + "/broken.wav").size() == 0);
-        QCOMPARE(messages.messages.size(), 1);
-        QVERIFY(messages.messages[0].text.contains(bad));
-        QVERIFY(!messages.messages[0].text.contains("tagged.flac"));
-        QCOMPARE(child<QLabel>("lblPB")->text(), QString("1 of 3 failed."));
-        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(out)});
-        // The emptied list shows its hint again.
-        QVERIFY(child<QWidget>("picText")->isVisible());
     }
 
     // Nothing the user had is lost: neither an input of the run that was converted already
@@ -277,8 +219,8 @@ private slots:
             const char* name;
             double seconds;
         };
-        for (const Written& written : {Written{"x (2).mp3", 6.0}, Written{"x (3).mp3", 2.0},
-                                       Written{"song (2).mp3", 3.0}}) {
+        for (const Written& written :
+             {Written{"x (2).mp3", 6.0}, Written{"x (3).mp3", 2.0}, Written{"song (2).mp3", 3.0}}) {
             const Probe p = probe(own + "/" + written.name);
             QVERIFY2(p.ok, written.name);
             QVERIFY2(qAbs(p.duration - written.seconds) < 0.3, written.name);
@@ -289,6 +231,21 @@ private slots:
                      text.contains(own + "/x (3).mp3\n    instead of x.mp3") &&
                      text.contains(own + "/song (2).mp3\n    instead of song.mp3"),
                  qPrintable(text));
+    }
+
+    // The user's own sox, running all along, is neither waited for nor ended by a run that
+    // uses sox itself.
+    void foreignSoxIsNeitherWaitedForNorEnded() {
+        ForeignSox foreign;
+        QVERIFY(foreign.running());
+        QDir(out).removeRecursively();
+        child<QComboBox>("cmbOF")->setCurrentIndex(3);
+        w->jobs().addAll({media + "/tagged.flac"});
+        convertAndWait();
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        QVERIFY(QFileInfo(out + "/tagged.wav").size() > 0);
+        QVERIFY(foreign.running());
+        QVERIFY(foreign.release());
     }
 
     // Vorbis comment names are read in any letter case.
@@ -389,22 +346,27 @@ private slots:
         QTest::addColumn<QString>("bitRate");
         QTest::addColumn<int>("channel");
         QTest::addColumn<QString>("says");
-        QTest::newRow("MP3 12050") << 0 << "12050" << "128" << 1
-                                   << "An MP3 file cannot have a sample rate of 12050 Hz";
-        QTest::newRow("AAC 12050") << 6 << "12050" << "128" << 1
+        QTest::newRow("MP3 12050")
+            << 0 << "12050"
+            << "128" << 1 << "An MP3 file cannot have a sample rate of 12050 Hz";
+        QTest::newRow("AAC 12050") << 6 << "12050"
+                                   << "128" << 1
                                    << "An AAC file cannot have a sample rate of 12050 Hz. "
                                       "Choose 48000, 44100, 32000, 24000, 22050, 16000 or 8000";
-        QTest::newRow("AC3 22050") << 5 << "22050" << "128" << 1
-                                   << "Choose 48000, 44100 or 32000 Hz.";
-        QTest::newRow("MPG 8000") << 8 << "8000" << "64" << 1
+        QTest::newRow("AC3 22050") << 5 << "22050"
+                                   << "128" << 1 << "Choose 48000, 44100 or 32000 Hz.";
+        QTest::newRow("MPG 8000") << 8 << "8000"
+                                  << "64" << 1
                                   << "An MPG file cannot have a sample rate of 8000 Hz";
-        QTest::newRow("MPG 22050 above 128") << 8 << "22050" << "192" << 0
-                                             << "An MPG file at 22050 Hz takes 32 to 128 kbit/s";
-        QTest::newRow("OGG 8000 stereo 128") << 2 << "8000" << "128" << 1
+        QTest::newRow("MPG 22050 above 128")
+            << 8 << "22050"
+            << "192" << 0 << "An MPG file at 22050 Hz takes 32 to 128 kbit/s";
+        QTest::newRow("OGG 8000 stereo 128") << 2 << "8000"
+                                             << "128" << 1
                                              << "An OGG file at 8000 Hz in stereo takes 32 to "
                                                 "80 kbit/s";
-        QTest::newRow("OGG 44100 mono 320") << 2 << "44100" << "320" << 0
-                                            << "in mono takes 32 to 224 kbit/s";
+        QTest::newRow("OGG 44100 mono 320") << 2 << "44100"
+                                            << "320" << 0 << "in mono takes 32 to 224 kbit/s";
     }
     void choicesThatCanNeverWorkAreRefused() {
         QFETCH(int, format);
@@ -468,6 +430,65 @@ private slots:
                                     .arg(e.channel + 1)
                                     .arg(written)));
         }
+    }
+
+    void cutWindow() {
+        QDir(out).removeRecursively();
+        // Cut on through the options dialog: from 0:00:01 for 0:00:01.
+        auto* poll = new QTimer(this);
+        poll->setInterval(20);
+        connect(poll, &QTimer::timeout, this, [poll] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) {
+                return;
+            }
+            poll->stop();
+            QTest::mouseClick(d->findChild<QWidget*>("chkMC"), Qt::LeftButton);
+            d->findChild<QLineEdit*>("txtFromS")->setText("1");
+            d->findChild<QLineEdit*>("txtToS")->setText("1");
+            QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
+        poll->start();
+        w->txtAction()->setText("menuOption");
+        QCOMPARE(w->options().cutEnabled, 1);
+        child<QComboBox>("cmbOF")->setCurrentIndex(0);
+        child<QComboBox>("cmbChannel")->setCurrentIndex(0);
+        queueAll();
+        convertAndWait();
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        for (const char* name : {"tagged", "a", "a (2)", "talk", "movie"}) {
+            const Probe p = probe(out + "/" + name + ".mp3");
+            QVERIFY2(p.ok, qPrintable(name));
+            QCOMPARE(p.channels, 1);
+            QVERIFY2(qAbs(p.duration - 1.0) < 0.3, qPrintable(QString::number(p.duration)));
+        }
+        QCOMPARE(probe(out + "/tagged.mp3").tags.value("title"), QString("Flac Title"));
+    }
+
+    void unreadableFileIsReported() {
+        QDir(out).removeRecursively();
+        const QString bad = media + "/broken.mp3";
+        {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("this is not audio at all");
+        }
+        opened.clear();
+        MessageRecorder messages;
+        child<QComboBox>("cmbOF")->setCurrentIndex(3);
+        w->jobs().addAll({media + "/tagged.flac", bad, media + "/talk.flv"});
+        convertAndWait();
+        QVERIFY(QFileInfo(out + "/tagged.wav").size() > 0);
+        QVERIFY(QFileInfo(out + "/talk.wav").size() > 0);
+        QVERIFY(!QFileInfo(out + "/broken.wav").exists() ||
+                QFileInfo(out + "/broken.wav").size() == 0);
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages[0].text.contains(bad));
+        QVERIFY(!messages.messages[0].text.contains("tagged.flac"));
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("1 of 3 failed."));
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(out)});
+        // The emptied list shows its hint again.
+        QVERIFY(child<QWidget>("picText")->isVisible());
     }
 
     // Converting into the inputs' own folder: an output never replaces a queued input, neither

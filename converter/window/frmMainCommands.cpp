@@ -8,8 +8,8 @@
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "Messages.h"
-#include "ProcessList.h"
 #include "PathHelpers.h"
+#include "ProcessList.h"
 #include "Reminder.h"
 #include "ScratchRoot.h"
 #include "Shell.h"
@@ -19,8 +19,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>

@@ -355,8 +355,8 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), foreign));
         // The shell ends at once, so the sleep belongs to no process of this program.
         QCOMPARE(test::run(QStringLiteral("/bin/sh"),
-                           {QStringLiteral("-c"), quoteArgument(foreign) +
-                                                      QStringLiteral(" 60 >/dev/null 2>&1 &")}),
+                           {QStringLiteral("-c"),
+                            quoteArgument(foreign) + QStringLiteral(" 60 >/dev/null 2>&1 &")}),
                  0);
         const QString folder = tmp.path();
         QVERIFY(test::waitUntil(

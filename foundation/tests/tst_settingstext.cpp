@@ -16,13 +16,13 @@ private slots:
         QTest::addColumn<QStringList>("values");
         QTest::newRow("quoted lines") << "\"7\"\r\n\"1\"\r\n\"/a b\"\r\n"
                                       << QStringList{"7", "1", "/a b"};
-        QTest::newRow("commas split, not inside quotes")
-            << "\"9\",\"2\"\r\n\"/a, b\"\r\n" << QStringList{"9", "2", "/a, b"};
+        QTest::newRow("commas split, not inside quotes") << "\"9\",\"2\"\r\n\"/a, b\"\r\n"
+                                                         << QStringList{"9", "2", "/a, b"};
         QTest::newRow("plain fields") << " 0 ,1\n2" << QStringList{"0", "1", "2"};
         QTest::newRow("empty quoted value kept, blank line passed over")
             << "\"\"\r\n\r\n\"x\"" << QStringList{"", "x"};
-        QTest::newRow("text after the closing quote dropped") << "\"a\"junk,\"b\""
-                                                               << QStringList{"a", "b"};
+        QTest::newRow("text after the closing quote dropped")
+            << "\"a\"junk,\"b\"" << QStringList{"a", "b"};
         QTest::newRow("unclosed quote runs to the end") << "\"open" << QStringList{"open"};
     }
     void values() {
@@ -84,8 +84,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("0\r\n-1\r\n"));
         QCOMPARE(settingsLines(QString::fromUtf8("0\r\n-1\r\n")), (QStringList{"0", "-1", ""}));
-        QVERIFY(!writeSettingsLines(dir.filePath("no/such/folder.ini"), {"1"},
-                                    SettingsQuoting::Plain));
+        QVERIFY(
+            !writeSettingsLines(dir.filePath("no/such/folder.ini"), {"1"}, SettingsQuoting::Plain));
     }
 };
 
