@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
+#include "ProgramStart.h"
 #include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
@@ -22,12 +23,15 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     sonvera::setScratchProgram(QStringLiteral("morphix"));
     QApplication::setApplicationName(QStringLiteral("Morphix"));
+    sonvera::setProductName(QStringLiteral("Morphix"));
+    sonvera::useMessageBoxes();
+    if (!sonvera::scratchRootOrEnd()) {
+        return 1;
+    }
     sonvera::SingleInstance instance(QStringLiteral("morphix"));
     if (!instance.acquire()) {
         return 0;
     }
-    sonvera::setProductName(QStringLiteral("Morphix"));
-    sonvera::useMessageBoxes();
     sonvera::morphix::frmMain window;
     window.show();
     return app.exec();

@@ -2,6 +2,7 @@
 #include "Dialogs.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
+#include "ProgramStart.h"
 #include "ScratchRoot.h"
 #include "frmMain.h"
 
@@ -23,9 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Trimora"));
     sonvera::setProductName(QStringLiteral("Trimora"));
     sonvera::useMessageBoxes();
-    QString problem;
-    if (!sonvera::ensureScratchRoot(&problem)) {
-        sonvera::showMessage(problem, sonvera::MessageIcon::Critical);
+    if (!sonvera::scratchRootOrEnd()) {
         return 1;
     }
     auto* window = new trimora::frmMain;

@@ -92,6 +92,14 @@ bool readEntry(const QString& path, const QByteArray& stamp, const QList<QPixmap
             format >= QImage::NImageFormats) {
             return false;
         }
+        // The announced size must match the picture's and the bytes the file still holds,
+        // before anything is allocated for it: a damaged entry must not reserve gigabytes.
+        const qint64 depth = QImage::toPixelFormat(QImage::Format(format)).bitsPerPixel();
+        const qint64 bytesPerLine = (qint64(width) * depth + 31) / 32 * 4;
+        if (depth <= 0 || bytesPerLine * height != qint64(length) ||
+            qint64(length) > file.size() - file.pos()) {
+            return false;
+        }
         // The pixels are read straight into the picture: no copy of a megabyte-sized face
         // passes through another buffer first.
         QImage image(width, height, QImage::Format(format));

@@ -12,8 +12,9 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-// How a run ends: the tool is over when no process of the watched name is left (any
-// process of this user with that name keeps the run going, not only our own child). When
+// How a run ends: the tool is over when no process of the watched name is left below this
+// program (a tool's own helper of that name keeps the run going; the user's own job or another
+// program's tool of the same name never does). When
 // the run ends, everything the child left in the pipe is read and reported, in chunks of at
 // most 1024 bytes, before CommandOver. Between polls the run sleeps at most 50 ms and wakes
 // at once when its own child prints or ends.

@@ -2,8 +2,9 @@
 // Runs one console tool per ExecuteCommand: starts it without a shell from one command text,
 // reads its merged output in chunks of at most 1024 bytes, raises ReceiveOutputs per chunk
 // and CommandOver at the end, and keeps the window responsive throughout. The run is over
-// when no process of the watched name is left and no output waits; the runner wakes at once
-// when its own child ends, output still in the pipe is always read and reported first.
+// when no process of the watched name is left below this program and no output waits; the
+// runner wakes at once when its own child ends, output still in the pipe is always read and
+// reported first.
 #include <QObject>
 #include <QString>
 

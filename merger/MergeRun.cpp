@@ -150,7 +150,9 @@ void MergeRun::readToolOutput(const QString& chunk) {
 
 bool MergeRun::clearStrayTools(int limitMs) {
     const QDeadlineTimer deadline(limitMs);
-    while (sonvera::IsProcessRunning(soxName)) {
+    // Only strays of an earlier run count: tools whose command line names our scratch folder.
+    const QString ours = sonvera::scratchFolder();
+    while (sonvera::IsStrayProcessRunning(soxName, ours)) {
         if (deadline.hasExpired()) {
             sonvera::showMessage(
                 QStringLiteral("A sox process that was already running could not be stopped, "
@@ -159,7 +161,7 @@ bool MergeRun::clearStrayTools(int limitMs) {
                 sonvera::MessageIcon::Warning);
             return false;
         }
-        sonvera::KillProcessesByName(soxName);
+        sonvera::KillStrayProcesses(soxName, ours);
         QCoreApplication::processEvents();
         QThread::msleep(20);
     }

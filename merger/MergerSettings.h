@@ -24,10 +24,6 @@ QString settingsFile(); // sonvera::settingsFile("setup_fusilo.ini")
 QString optionsFile();  // sonvera::settingsFile("options_fusilo.ini")
 QString defaultOutputFolder();
 
-// The values of a settings text read one after another: a value is the text between double
-// quotes, or, unquoted, the text up to a comma or the line's end, spaces trimmed.
-QStringList readQuotedValues(const QString& text);
-
 // Defaults, then whatever the file holds that can be applied.
 MainSettings readMainSettings(const QString& file = settingsFile());
 bool writeMainSettings(const MainSettings& settings, const QString& file = settingsFile());

@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
+#include "ProgramStart.h"
 #include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "frmMain.h"
@@ -21,12 +22,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sonvera::setScratchProgram(QStringLiteral("fusilo"));
     QApplication::setApplicationName(QStringLiteral("Fusilo"));
+    sonvera::setProductName(QStringLiteral("Fusilo"));
+    sonvera::useMessageBoxes();
+    if (!sonvera::scratchRootOrEnd()) {
+        return 1;
+    }
     sonvera::SingleInstance instance(QStringLiteral("fusilo"));
     if (!instance.acquire()) {
         return 0;
     }
-    sonvera::setProductName(QStringLiteral("Fusilo"));
-    sonvera::useMessageBoxes();
     QApplication::setWindowIcon(sonvera::art::programIcon(sonvera::art::Product::Fusilo));
     fusilo::frmMain window;
     window.show();

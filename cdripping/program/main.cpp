@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
+#include "ProgramStart.h"
+#include "ScratchRoot.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -17,12 +19,16 @@ int main(int argc, char** argv) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Discora"));
     QApplication app(argc, argv);
+    sonvera::setScratchProgram(QStringLiteral("discora"));
+    sonvera::setProductName(QStringLiteral("Discora"));
+    sonvera::useMessageBoxes();
+    if (!sonvera::scratchRootOrEnd()) {
+        return 1;
+    }
     sonvera::SingleInstance instance(QStringLiteral("discora"));
     if (!instance.acquire()) {
         return 0;
     }
-    sonvera::setProductName(QStringLiteral("Discora"));
-    sonvera::useMessageBoxes();
     QApplication::setQuitOnLastWindowClosed(false);
     sonvera::discora::MainWindow window;
     window.load();

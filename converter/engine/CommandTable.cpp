@@ -2,10 +2,14 @@
 
 #include "CommandLine.h"
 #include "InstallPaths.h"
+#include "Mp3Limits.h"
 #include "PathHelpers.h"
 #include "ScratchRoot.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace sonvera::morphix {
 
@@ -26,6 +30,71 @@ constexpr std::array<Format, formatCount> formats{{{"MP3", ".mp3"},
                                                    {"MPG", ".mpg"}}};
 
 enum Index { MP3, WMA, OGG, WAV, FLAC, AC3, AAC, AMR, MPG };
+
+// What the encoders accept, found by trying every entry of the lists with the real encoders:
+// at `rate` Hz with `channels` channels (0: either) a bit rate from `low` to `high` kbit/s.
+// A rate a format does not list cannot be written at all. MP3 has its own rules (Mp3Limits).
+struct RateLimit {
+    int rate;
+    int channels;
+    int low;
+    int high;
+};
+struct FormatLimits {
+    int format;
+    std::vector<RateLimit> rates;
+};
+const std::vector<FormatLimits>& formatLimits() {
+    static const std::vector<FormatLimits> limits{
+        {OGG,
+         {{48000, 1, 32, 224},
+          {48000, 2, 48, 320},
+          {44100, 1, 32, 224},
+          {44100, 2, 48, 320},
+          {32000, 1, 32, 128},
+          {32000, 2, 48, 320},
+          {24000, 1, 32, 80},
+          {24000, 2, 32, 128},
+          {22050, 1, 32, 80},
+          {22050, 2, 32, 128},
+          {16000, 1, 32, 96},
+          {16000, 2, 32, 192},
+          {12050, 1, 32, 48},
+          {12050, 2, 32, 96},
+          {8000, 1, 32, 32},
+          {8000, 2, 32, 80}}},
+        {AC3, {{48000, 0, 32, 320}, {44100, 0, 32, 320}, {32000, 0, 32, 320}}},
+        {AAC,
+         {{48000, 0, 32, 320},
+          {44100, 0, 32, 320},
+          {32000, 0, 32, 320},
+          {24000, 0, 32, 320},
+          {22050, 0, 32, 320},
+          {16000, 0, 32, 320},
+          {8000, 0, 32, 320}}},
+        {MPG,
+         {{48000, 0, 32, 320},
+          {44100, 0, 32, 320},
+          {32000, 0, 32, 320},
+          {24000, 0, 32, 128},
+          {22050, 0, 32, 128},
+          {16000, 0, 32, 128}}},
+    };
+    return limits;
+}
+
+QString rateList(const std::vector<RateLimit>& rates) {
+    QStringList names;
+    for (const RateLimit& r : rates) {
+        const QString name = QString::number(r.rate);
+        if (!names.contains(name)) {
+            names << name;
+        }
+    }
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last
+                           : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
 
 } // namespace
 
@@ -58,6 +127,46 @@ QString formatName(int index) {
 QString formatExtension(int index) {
     return index >= 0 && index < formatCount ? QString::fromLatin1(formats[index].extension)
                                              : QString();
+}
+
+QString choiceProblem(const OutputSettings& s) {
+    const int rate = s.sampleRate.toInt();
+    const int bitRate = s.bitRate.toInt();
+    const int channels = s.channelIndex + 1;
+    if (s.formatIndex == MP3) {
+        const Mp3Plan plan = planMp3(rate, bitRate);
+        return plan.possible ? QString() : plan.notice;
+    }
+    const auto& all = formatLimits();
+    const auto format = std::find_if(
+        all.begin(), all.end(), [&](const FormatLimits& f) { return f.format == s.formatIndex; });
+    if (format == all.end()) {
+        return {};
+    }
+    const QString name = formatName(s.formatIndex);
+    for (const RateLimit& r : format->rates) {
+        if (r.rate != rate || (r.channels != 0 && r.channels != channels)) {
+            continue;
+        }
+        if (bitRate >= r.low && bitRate <= r.high) {
+            return {};
+        }
+        const QString range = r.low == r.high
+                                  ? QStringLiteral("%1 kbit/s only").arg(r.low)
+                                  : QStringLiteral("%1 to %2 kbit/s").arg(r.low).arg(r.high);
+        const QString layout = r.channels == 0 ? QString()
+                               : channels == 1 ? QStringLiteral(" in mono")
+                                               : QStringLiteral(" in stereo");
+        return QStringLiteral("An %1 file at %2 Hz%3 takes %4. Choose a bit rate in that range "
+                              "or another sample rate.")
+            .arg(name)
+            .arg(rate)
+            .arg(layout, range);
+    }
+    return QStringLiteral("An %1 file cannot have a sample rate of %2 Hz. Choose %3 Hz.")
+        .arg(name)
+        .arg(rate)
+        .arg(rateList(format->rates));
 }
 
 QString outputFolderWithSlash(const QString& folder) {
@@ -147,6 +256,11 @@ QString encoderCommand(InputFamily family, const QString& input, const QString& 
 QString tagListingCommand(const QString& input) {
     return commandWord(dataTool(QStringLiteral("soxi"))) + QStringLiteral(" -a ") +
            quoteArgument(input);
+}
+
+QString soxLengthCommand(const QString& file) {
+    return commandWord(dataTool(QStringLiteral("soxi"))) + QStringLiteral(" -D ") +
+           quoteArgument(file);
 }
 
 QString flacDecodeCommand(const QString& input) {

@@ -50,6 +50,12 @@ struct OutputSettings {
     QString outputFolder;         // the output folder as the user chose it
 };
 
+// Whether the encoder can write the format at the chosen sample rate, bit rate and channels
+// (the limits of the real encoders, tried one by one). Empty when it can; otherwise one
+// message for the user that says what the format accepts. Formats that ignore these choices
+// (WAV, FLAC, AMR) and WMA accept every entry of the lists.
+QString choiceProblem(const OutputSettings& settings);
+
 // The output folder with a trailing "/".
 QString outputFolderWithSlash(const QString& folder);
 // The output file for an input: folder + base name (cut at its first dot) + extension.
@@ -72,5 +78,7 @@ QString encoderCommand(InputFamily family, const QString& input, const QString& 
 QString tagListingCommand(const QString& input);
 QString flacDecodeCommand(const QString& input);
 QString flvApeDecodeCommand(const QString& input);
+// The length of a file as its header says, in seconds ("soxi -D").
+QString soxLengthCommand(const QString& file);
 
 } // namespace sonvera::morphix

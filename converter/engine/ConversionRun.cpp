@@ -2,6 +2,7 @@
 
 #include "FreeName.h"
 #include "JobList.h"
+#include "RunChecks.h"
 #include "ScratchRoot.h"
 #include "TagReader.h"
 
@@ -27,18 +28,26 @@ void ConversionRun::setOptionsSource(std::function<Options()> source) {
     m_optionsSource = std::move(source);
 }
 
-QString ConversionRun::unclaimedName(const QString& wanted, const QStringList& inputs) const {
-    const auto key = [](const QString& path) {
-        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    };
+namespace {
+QString pathKey(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+} // namespace
+
+QString ConversionRun::unclaimedName(const QString& wanted) const {
     QSet<QString> taken;
     for (const QString& path : m_claimed) {
-        taken.insert(key(path));
+        taken.insert(pathKey(path));
     }
-    for (const QString& input : inputs) {
-        taken.insert(key(input));
+    for (const QString& input : m_runInputs) {
+        taken.insert(pathKey(input));
     }
-    return numberedFreeName(wanted, [&](const QString& name) { return taken.contains(key(name)); });
+    for (const QString& input : m_jobs.entries()) {
+        taken.insert(pathKey(input));
+    }
+    return numberedFreeName(wanted, [&](const QString& name) {
+        return nameExists(name) || taken.contains(pathKey(name));
+    });
 }
 
 void ConversionRun::readProgress(const QString& chunk) {
@@ -72,9 +81,22 @@ QString ConversionRun::reasonOf(const DOSOutputs& runner, const QString& tool) {
                : QStringLiteral("%1 ended with exit code %2").arg(tool).arg(runner.lastExitCode());
 }
 
-// Runs the preparation tools of a decoded input; returns why it failed, or an empty text.
-QString ConversionRun::prepare(const QString& input, InputFamily family, Tags& tags) {
+// The length soxi reads from a file's header, in seconds.
+std::optional<double> ConversionRun::soxiSeconds(const QString& file) {
+    CurrentTool() = QStringLiteral("soxi");
+    bool ok = false;
+    const double seconds = m_sox.ExecuteCommand(soxLengthCommand(file)).trimmed().toDouble(&ok);
+    return ok && m_sox.lastRunSucceeded() ? std::optional<double>(seconds) : std::nullopt;
+}
+
+// Runs the preparation tools of a decoded input and checks that the scratch copy holds the
+// whole input. A copy that ends early is a failure when the copy could not be written (a full
+// scratch disk), and a damaged input when the decoder found the input's own end too soon.
+ConversionRun::Prepared ConversionRun::prepare(const QString& input, InputFamily family,
+                                               Tags& tags) {
     QString tool;
+    std::optional<double> announced;
+    bool inputFault = false;
     if (family == InputFamily::Flac) {
         CurrentTool() = QStringLiteral("soxi");
         const QString listing = m_sox.ExecuteCommand(tagListingCommand(input));
@@ -83,18 +105,66 @@ QString ConversionRun::prepare(const QString& input, InputFamily family, Tags& t
             listingFile.write((listing + QStringLiteral("\r\n")).toUtf8());
         }
         readTags(listing, tags);
+        announced = soxiSeconds(input);
         tool = QStringLiteral("sox");
         CurrentTool() = tool;
         m_sox.ExecuteCommand(flacDecodeCommand(input));
+        // SoX may fail and still exit 0: a FAIL line about the input means the input is
+        // damaged; any other (the scratch copy could not be written) fails the file.
+        for (const QString& line : soxFailLines(m_sox.Outputs())) {
+            if (line.contains(input)) {
+                inputFault = true;
+            } else if (m_sox.lastRunSucceeded()) {
+                return {line, {}};
+            }
+        }
     } else {
         tool = QStringLiteral("flv");
         CurrentTool() = tool;
         m_sox.ExecuteCommand(flvApeDecodeCommand(input));
+        announced = announcedSeconds(m_sox.Outputs());
+        // Our decoder ends with an error when it cannot write; a clean end with a short copy
+        // means the input itself ended early.
+        inputFault = true;
     }
-    if (m_sox.lastRunSucceeded() && QFileInfo(scratchWav()).size() > 0) {
+    if (!m_sox.lastRunSucceeded() || QFileInfo(scratchWav()).size() <= 0) {
+        return {reasonOf(m_sox, tool), {}};
+    }
+    const std::optional<double> held = soxiSeconds(scratchWav());
+    if (!held) {
+        return {QStringLiteral("the decoded copy of the input could not be read back"), {}};
+    }
+    if (announced && *held < *announced - wholeLengthSlack) {
+        if (!inputFault) {
+            return {QStringLiteral("the decoded copy holds only %1 of %2; the scratch disk may "
+                                   "be full")
+                        .arg(clockText(*held), clockText(*announced)),
+                    {}};
+        }
+        return {{}, damagedNote(*held, *announced)};
+    }
+    return {};
+}
+
+// After the encoder: the note for an input that ended before the length its header announced
+// (with the cut window, before the window's end).
+QString ConversionRun::encodedDamage(const CutWindow& cut) const {
+    const QString text = m_dos.Outputs();
+    const std::optional<double> announced = announcedSeconds(text);
+    const std::optional<double> reached = reachedSeconds(text);
+    if (!announced || !reached) {
         return {};
     }
-    return reasonOf(m_sox, tool);
+    double expected = *announced;
+    double offset = 0;
+    if (cut.enabled != 0) {
+        offset = qMax(0, cut.start);
+        expected = qMin(double(qMax(0, cut.length)), qMax(0.0, *announced - offset));
+    }
+    if (*reached < expected - wholeLengthSlack) {
+        return damagedNote(offset + *reached, *announced);
+    }
+    return {};
 }
 
 RunReport ConversionRun::ConvertFiles() {
@@ -107,6 +177,7 @@ RunReport ConversionRun::ConvertFiles() {
     m_running = true;
     m_abort = false;
     m_claimed.clear();
+    m_runInputs.clear();
     m_totalSeconds = 0;
 
     OutputSettings settings = m_outputSource ? m_outputSource() : OutputSettings{};
@@ -115,18 +186,28 @@ RunReport ConversionRun::ConvertFiles() {
 
     while (!m_jobs.isEmpty() && !m_abort) {
         emit preparing();
+        for (const QString& entry : m_jobs.entries()) {
+            m_runInputs.insert(entry);
+        }
         const QString input = m_jobs.entry(0);
         Tags tags;
         const InputFamily family = inputFamilyOf(input);
         m_options = m_optionsSource ? m_optionsSource() : Options{};
-        QString failure;
-        if (isDecoded(family)) {
-            failure = prepare(input, family, tags);
+        settings = m_outputSource ? m_outputSource() : OutputSettings{};
+        // A choice the encoder can never write fails the file before any tool runs.
+        QString failure = choiceProblem(settings);
+        QString damage;
+        if (failure.isEmpty() && isDecoded(family)) {
+            ensureScratchFolder(QStringLiteral("tmp"));
+            const Prepared prepared = prepare(input, family, tags);
+            failure = prepared.failure;
+            damage = prepared.damagedNote;
         }
         CurrentTool() = QStringLiteral("coder");
 
         settings = m_outputSource ? m_outputSource() : OutputSettings{};
-        const QString output = unclaimedName(outputPathFor(input, settings), m_jobs.entries());
+        const QString wanted = outputPathFor(input, settings);
+        const QString output = unclaimedName(wanted);
         const CutWindow cut{m_options.cutEnabled, m_options.cutStart, m_options.cutLength};
         const QString command = encoderCommand(family, input, output, settings, cut, tags);
         emit encoding();
@@ -139,6 +220,8 @@ RunReport ConversionRun::ConvertFiles() {
             converted = m_dos.lastRunSucceeded() && QFileInfo(output).size() > 0;
             if (!converted) {
                 failure = reasonOf(m_dos, QStringLiteral("coder"));
+            } else if (damage.isEmpty()) {
+                damage = encodedDamage(cut);
             }
         }
         // An encoder that never started raises no CommandOver: the entry is dropped here so
@@ -147,6 +230,12 @@ RunReport ConversionRun::ConvertFiles() {
         if (converted) {
             m_claimed.insert(output);
             report.written << output;
+            if (output != wanted) {
+                report.renamed << RenamedOutput{wanted, output};
+            }
+            if (!damage.isEmpty()) {
+                report.damaged << FileWarning{input, damage};
+            }
         } else if (!m_abort) {
             report.failures << FileFailure{input, failure};
         }
@@ -156,6 +245,39 @@ RunReport ConversionRun::ConvertFiles() {
     report.aborted = m_abort;
     m_running = false;
     return report;
+}
+
+QString endOfRunSummary(const RunReport& report) {
+    QStringList parts;
+    if (!report.failures.isEmpty()) {
+        QString text = report.failures.size() == 1
+                           ? QStringLiteral("This file could not be converted:\n")
+                           : QStringLiteral("These files could not be converted:\n");
+        for (const FileFailure& failure : report.failures) {
+            text += QStringLiteral("\n%1\n    %2").arg(failure.input, failure.reason);
+        }
+        parts << text;
+    }
+    if (!report.damaged.isEmpty()) {
+        QString text = report.damaged.size() == 1
+                           ? QStringLiteral("This file was converted, but its input is damaged:\n")
+                           : QStringLiteral("These files were converted, but their inputs are "
+                                            "damaged:\n");
+        for (const FileWarning& warning : report.damaged) {
+            text += QStringLiteral("\n%1\n    %2").arg(warning.input, warning.note);
+        }
+        parts << text;
+    }
+    if (!report.renamed.isEmpty()) {
+        QString text = QStringLiteral("So that no file was replaced, these outputs were saved "
+                                      "under new names:\n");
+        for (const RenamedOutput& renamed : report.renamed) {
+            text += QStringLiteral("\n%1\n    instead of %2")
+                        .arg(renamed.written, QFileInfo(renamed.wanted).fileName());
+        }
+        parts << text;
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace sonvera::morphix

@@ -3,9 +3,12 @@
 // prepares each input (tag listing and decode of FLAC, decode of FLV and APE into the scratch
 // WAV), has the encoder write the output, drops the entry when the encoder has ended and
 // deletes the scratch WAV. It knows for each file whether an output was written and, if not,
-// why, so the window can tell the user at the end. Two inputs of one run that would write the
-// same output file get numbered names ("a (2).ogg") instead of overwriting each other, and an
-// output never replaces a queued input (converting a.mp3 to MP3 in its own folder).
+// why, so the window can tell the user at the end. Nothing the user had is lost: an output
+// never replaces an input of the run (done or waiting) nor any file that is there, and takes
+// the next free numbered name instead ("a (2).ogg"). A tool's exit status is no proof: the
+// scratch copy of a decoded input must hold the whole input before it is encoded (SoX can
+// fail to write and still exit 0), and an input that ends early is converted as far as it
+// goes and reported as damaged.
 #include "CommandTable.h"
 #include "DOSOutputs.h"
 #include "ProgressReaders.h"
@@ -15,6 +18,7 @@
 #include <QObject>
 #include <QSet>
 #include <functional>
+#include <optional>
 
 namespace sonvera::morphix {
 
@@ -25,12 +29,30 @@ struct FileFailure {
     QString reason; // the tool's last error line, or what went wrong
 };
 
+// An output written under another name than its own, so that no file was replaced.
+struct RenamedOutput {
+    QString wanted;
+    QString written;
+};
+
+// A file converted as far as its input went: "input damaged: stopped at 1:23 of 4:05".
+struct FileWarning {
+    QString input;
+    QString note;
+};
+
 struct RunReport {
     QStringList written; // output files written, in order
     QList<FileFailure> failures;
+    QList<RenamedOutput> renamed;
+    QList<FileWarning> damaged;
     QString refusal;      // set when the run could not start at all (scratch folder)
     bool aborted = false; // the program is closing
 };
+
+// The end-of-run message: the files that failed and why, those converted from a damaged input,
+// and the outputs saved under new names; empty when there is nothing to tell.
+QString endOfRunSummary(const RunReport& report);
 
 class ConversionRun : public QObject {
     Q_OBJECT
@@ -56,11 +78,11 @@ public:
     // Total length of the current encoder run in seconds, 0 until read.
     int totalSeconds() const { return m_totalSeconds; }
 
-    // The output name the run uses for a wanted name: the name itself unless an earlier file
-    // of this run wrote it or it is one of the `inputs` still to be read (the file being
-    // converted and those waiting in the queue), else "<base> (n)<ext>" with the first n from
-    // 2 that is free.
-    QString unclaimedName(const QString& wanted, const QStringList& inputs = {}) const;
+    // The output name the run uses for a wanted name: the name itself unless something is
+    // there under it, an earlier file of this run wrote it, or it is an input of this run
+    // (converted already, being converted or waiting), else "<base> (n)<ext>" with the first n
+    // from 2 that is free.
+    QString unclaimedName(const QString& wanted) const;
 
 signals:
     void preparing(); // a file starts: "Preparing Files...", the moving bar runs
@@ -71,7 +93,13 @@ signals:
 private:
     void finishHead();
     void readProgress(const QString& chunk);
-    QString prepare(const QString& input, InputFamily family, Tags& tags);
+    struct Prepared {
+        QString failure;     // why the input could not be prepared; empty when it was
+        QString damagedNote; // set when the input ended early
+    };
+    Prepared prepare(const QString& input, InputFamily family, Tags& tags);
+    std::optional<double> soxiSeconds(const QString& file);
+    QString encodedDamage(const CutWindow& cut) const;
     static QString reasonOf(const DOSOutputs& runner, const QString& tool);
 
     JobList& m_jobs;
@@ -81,7 +109,8 @@ private:
     std::function<OutputSettings()> m_outputSource;
     std::function<Options()> m_optionsSource;
     Options m_options;
-    QSet<QString> m_claimed;
+    QSet<QString> m_claimed;   // outputs written by this run
+    QSet<QString> m_runInputs; // every input this run has seen
     int m_totalSeconds = 0;
     bool m_running = false;
     bool m_abort = false;

@@ -1,6 +1,7 @@
 #include "OptionsForm.h"
 
 #include "ProgressReaders.h"
+#include "SettingsText.h"
 
 #include <cmath>
 #include <limits>
@@ -46,7 +47,7 @@ OptionsResult acceptBoxes(const OptionsBoxes& boxes) {
     OptionsResult r;
     std::array<double, 6> v{};
     for (int i = 0; i < 6; ++i) {
-        v[i] = leadingValue(boxes.times[i]);
+        v[i] = leadingSettingsNumber(boxes.times[i]);
     }
     const QString minutes = QStringLiteral("Minutes must less than 60");
     const QString seconds = QStringLiteral("Seconds must less than 60");

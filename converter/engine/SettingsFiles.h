@@ -1,7 +1,8 @@
 #pragma once
 // The converter's two small files beside the program: "setup_morphix.ini" (the main window's
 // output choices, five quoted values) and "options_morphix.ini" (reminder sound and cut
-// window, four plain numbers). Reading never fails: what cannot be applied keeps its default.
+// window, four plain numbers), read and written through the suite's one bounded settings-text
+// reader. Reading never fails: what cannot be applied keeps its default.
 #include <QString>
 
 namespace sonvera::morphix {
@@ -39,9 +40,5 @@ bool writeMainSettings(const MainSettings& settings, const QString& file = setup
 // not fit its width keeps the default 0.
 Options readOptions(const QString& file = optionsFile());
 bool writeOptions(const Options& options, const QString& file = optionsFile());
-
-// The leading number of a text as a person typing it means it: blanks, an optional sign, then
-// digits with at most one "."; 0 when there is none.
-double leadingValue(const QString& text);
 
 } // namespace sonvera::morphix

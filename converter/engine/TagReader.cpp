@@ -14,7 +14,7 @@ void readTags(const QString& listing, Tags& tags) {
     const qsizetype n = listing.size();
     for (qsizetype p = 0; p < n; ++p) {
         for (const Key& key : keys) {
-            if (!QStringView(listing).mid(p).startsWith(key.text)) {
+            if (!QStringView(listing).mid(p).startsWith(key.text, Qt::CaseInsensitive)) {
                 continue;
             }
             const qsizetype from = p + key.text.size();

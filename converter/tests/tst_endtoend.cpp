@@ -2,8 +2,11 @@
 // sound, an MP3, a WAV and a video queued by dialog, by folder and by drops, converted to each
 // of the nine formats and once with the cut window; outputs checked with ffprobe. A run with
 // an unreadable file finishes the others and names the failed one.
+#include "CommandTable.h"
 #include "HoverImage.h"
+#include "InstallPaths.h"
 #include "Reminder.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
 #include "TestSupport.h"
 #include "frmMain.h"
@@ -139,13 +142,6 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(Expect, expect);
         QDir(out).removeRecursively();
-        // An output that existed before the run is replaced.
-        QDir().mkpath(out);
-        {
-            QFile stale(out + "/a" + ext);
-            QVERIFY(stale.open(QIODevice::WriteOnly));
-            stale.write("stale");
-        }
         opened.clear();
         reminders.clear();
         MessageRecorder messages;
@@ -153,7 +149,12 @@ private slots:
         queueAll();
         convertAndWait();
 
-        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join("\n")));
+        // The only thing to tell: a.wav's output took a numbered name beside a.mp3's.
+        QVERIFY2(messages.messages.size() == 1, qPrintable(messages.texts().join("\n")));
+        QCOMPARE(messages.messages[0].icon, MessageIcon::Information);
+        QVERIFY2(
+            messages.messages[0].text.contains(out + "/a (2)" + ext + "\n    instead of a" + ext),
+            qPrintable(messages.messages[0].text));
         QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(out)});
         QCOMPARE(reminders, QStringList{install->path("sound.wav")});
@@ -178,6 +179,256 @@ private slots:
             QCOMPARE(flac.tags.value("album"), QString("Flac Album"));
             QCOMPARE(flac.tags.value("comment"), QString("Flac Comment"));
             QCOMPARE(probe(out + "/a" + ext).tags.value("title"), QString("Mp3 Title"));
+        }
+    }
+
+    // Nothing the user had is lost: neither an input of the run that was converted already
+    // (x.mp3 first, then x.wav wants x.mp3) nor an unrelated file that was there (song.mp3);
+    // the outputs take numbered names and the end message lists them.
+    void nothingTheUserHadIsReplaced() {
+        const QString own = install->makeDir("own");
+        QVERIFY(makeTone(own + "/x.mp3", 6.0, 44100, 2,
+                         {"-metadata", "title=Mine", "-c:a", "libmp3lame"}));
+        QVERIFY(makeTone(own + "/x.wav", 2.0));
+        QVERIFY(makeTone(own + "/song.live.ogg", 3.0));
+        {
+            QFile precious(own + "/song.mp3");
+            QVERIFY(precious.open(QIODevice::WriteOnly));
+            precious.write("the user's own song");
+        }
+        QFile original(own + "/x.mp3");
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        DialogAnswers dialogs;
+        dialogs.answers << own << out;
+        QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
+        child<QComboBox>("cmbOF")->setCurrentIndex(0);
+        MessageRecorder messages;
+        w->jobs().addAll({own + "/x.mp3", own + "/x.wav", own + "/song.live.ogg"});
+        convertAndWait();
+        QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
+
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
+        QFile precious(own + "/song.mp3");
+        QVERIFY(precious.open(QIODevice::ReadOnly));
+        QCOMPARE(precious.readAll(), QByteArray("the user's own song"));
+        struct Written {
+            const char* name;
+            double seconds;
+        };
+        for (const Written& written :
+             {Written{"x (2).mp3", 6.0}, Written{"x (3).mp3", 2.0}, Written{"song (2).mp3", 3.0}}) {
+            const Probe p = probe(own + "/" + written.name);
+            QVERIFY2(p.ok, written.name);
+            QVERIFY2(qAbs(p.duration - written.seconds) < 0.3, written.name);
+        }
+        QCOMPARE(messages.messages.size(), 1);
+        const QString text = messages.messages[0].text;
+        QVERIFY2(text.contains(own + "/x (2).mp3\n    instead of x.mp3") &&
+                     text.contains(own + "/x (3).mp3\n    instead of x.mp3") &&
+                     text.contains(own + "/song (2).mp3\n    instead of song.mp3"),
+                 qPrintable(text));
+    }
+
+    // The user's own sox, running all along, is neither waited for nor ended by a run that
+    // uses sox itself.
+    void foreignSoxIsNeitherWaitedForNorEnded() {
+        ForeignSox foreign;
+        QVERIFY(foreign.running());
+        QDir(out).removeRecursively();
+        child<QComboBox>("cmbOF")->setCurrentIndex(3);
+        w->jobs().addAll({media + "/tagged.flac"});
+        convertAndWait();
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        QVERIFY(QFileInfo(out + "/tagged.wav").size() > 0);
+        QVERIFY(foreign.running());
+        QVERIFY(foreign.release());
+    }
+
+    // Vorbis comment names are read in any letter case.
+    void flacTagNamesInAnyCase() {
+        QDir(out).removeRecursively();
+        QCOMPARE(run("sox", {media + "/plain.wav", "--comment", "title=Lower Title",
+                             "--add-comment", "Artist=Mixed Artist", media + "/lower.flac"}),
+                 0);
+        child<QComboBox>("cmbOF")->setCurrentIndex(0);
+        w->jobs().addAll({media + "/lower.flac"});
+        convertAndWait();
+        const Probe p = probe(out + "/lower.mp3");
+        QCOMPARE(p.tags.value("title"), QString("Lower Title"));
+        QCOMPARE(p.tags.value("artist"), QString("Mixed Artist"));
+    }
+
+    // A scratch disk that fills up while an input is decoded fails that file with the cause,
+    // even though SoX exits 0; nothing is encoded from the cut-short copy.
+    void fullScratchDiskFailsTheFile_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("FLAC through sox") << "long.flac";
+        QTest::newRow("FLV through flv") << "long.flv";
+    }
+    void fullScratchDiskFailsTheFile() {
+        QFETCH(QString, input);
+        const QString small = install->makeDir("small");
+        if (run("mount", {"-t", "tmpfs", "-o", "size=2m", "tmpfs", small}) != 0) {
+            QSKIP("a small tmpfs cannot be mounted here");
+        }
+        struct Unmount {
+            QString dir;
+            ~Unmount() {
+                setScratchRoot(QString());
+                run("umount", {dir});
+            }
+        } unmount{small};
+        const QString path = media + "/" + input;
+        if (!QFile::exists(path)) {
+            QVERIFY(input.endsWith(".flac") ? makeTone(path, 60.0) : makeVideo(path, 60.0));
+        }
+        const QString root = small + "/root";
+        QVERIFY(QDir().mkpath(root));
+        QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setScratchRoot(root);
+        QDir(out).removeRecursively();
+        child<QComboBox>("cmbOF")->setCurrentIndex(2);
+        MessageRecorder messages;
+        w->jobs().addAll({path});
+        convertAndWait();
+        setScratchRoot(install->scratch());
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("1 of 1 failed."));
+        QVERIFY(!QFile::exists(out + "/long.ogg"));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.messages[0].text.contains(path) &&
+                     messages.messages[0].text.contains("No space left on device"),
+                 qPrintable(messages.messages[0].text));
+    }
+
+    // An input cut short is converted as far as it goes and listed with where it ended.
+    void damagedInputIsConvertedWithAWarning_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("FLAC, decoded first") << "cut.flac";
+        QTest::newRow("MP3, read directly") << "cut.mp3";
+    }
+    void damagedInputIsConvertedWithAWarning() {
+        QFETCH(QString, input);
+        const QString whole = media + "/whole-" + input;
+        QVERIFY(makeTone(whole, 20.0));
+        QFile from(whole);
+        QVERIFY(from.open(QIODevice::ReadOnly));
+        QFile cut(media + "/" + input);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(from.read(from.size() * 4 / 10));
+        cut.close();
+        QDir(out).removeRecursively();
+        child<QComboBox>("cmbOF")->setCurrentIndex(2);
+        MessageRecorder messages;
+        w->jobs().addAll({cut.fileName()});
+        convertAndWait();
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        const Probe p = probe(out + "/cut.ogg");
+        QVERIFY(p.ok);
+        QVERIFY2(p.duration > 4 && p.duration < 12, qPrintable(QString::number(p.duration)));
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].icon, MessageIcon::Warning);
+        const QString text = messages.messages[0].text;
+        QVERIFY2(text.contains("converted, but its input is damaged") &&
+                     text.contains(cut.fileName() + "\n    input damaged: stopped at 0:") &&
+                     text.contains(" of 0:20"),
+                 qPrintable(text));
+    }
+
+    // A format, rate and bit rate that the encoder can never write is refused before the run,
+    // saying what the format takes; the queue stays as it was.
+    void choicesThatCanNeverWorkAreRefused_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("bitRate");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("MP3 12050")
+            << 0 << "12050"
+            << "128" << 1 << "An MP3 file cannot have a sample rate of 12050 Hz";
+        QTest::newRow("AAC 12050") << 6 << "12050"
+                                   << "128" << 1
+                                   << "An AAC file cannot have a sample rate of 12050 Hz. "
+                                      "Choose 48000, 44100, 32000, 24000, 22050, 16000 or 8000";
+        QTest::newRow("AC3 22050") << 5 << "22050"
+                                   << "128" << 1 << "Choose 48000, 44100 or 32000 Hz.";
+        QTest::newRow("MPG 8000") << 8 << "8000"
+                                  << "64" << 1
+                                  << "An MPG file cannot have a sample rate of 8000 Hz";
+        QTest::newRow("MPG 22050 above 128")
+            << 8 << "22050"
+            << "192" << 0 << "An MPG file at 22050 Hz takes 32 to 128 kbit/s";
+        QTest::newRow("OGG 8000 stereo 128") << 2 << "8000"
+                                             << "128" << 1
+                                             << "An OGG file at 8000 Hz in stereo takes 32 to "
+                                                "80 kbit/s";
+        QTest::newRow("OGG 44100 mono 320") << 2 << "44100"
+                                            << "320" << 0 << "in mono takes 32 to 224 kbit/s";
+    }
+    void choicesThatCanNeverWorkAreRefused() {
+        QFETCH(int, format);
+        QFETCH(QString, rate);
+        QFETCH(QString, bitRate);
+        QFETCH(int, channel);
+        QFETCH(QString, says);
+        child<QComboBox>("cmbOF")->setCurrentIndex(format);
+        child<QComboBox>("cmbR")->setCurrentText(rate);
+        child<QComboBox>("cmbBR")->setCurrentText(bitRate);
+        child<QComboBox>("cmbChannel")->setCurrentIndex(channel);
+        w->jobs().addAll({folderInput + "/a.wav"});
+        MessageRecorder messages;
+        QTest::mouseClick(child<HoverImage>("imgConvert"), Qt::LeftButton);
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.messages[0].text.contains(says), qPrintable(messages.messages[0].text));
+        QVERIFY(child<HoverImage>("imgToolbar0")->isEnabled());
+        QVERIFY(!w->conversion().isRunning());
+        QCOMPARE(w->jobs().count(), 1);
+        w->jobs().removeAt(0);
+        child<QComboBox>("cmbR")->setCurrentText("44100");
+        child<QComboBox>("cmbBR")->setCurrentText("128");
+        child<QComboBox>("cmbChannel")->setCurrentIndex(1);
+    }
+
+    // The limits agree with the real encoder at their edges: what is accepted is written, what
+    // is refused the encoder cannot write.
+    void limitsAgreeWithTheEncoder() {
+        struct Edge {
+            int format;
+            int rate;
+            int bitRate;
+            int channel;
+        };
+        const QList<Edge> edges{
+            {2, 8000, 32, 0},   {2, 8000, 48, 0},   {2, 8000, 80, 1},   {2, 8000, 96, 1},
+            {2, 12050, 96, 1},  {2, 12050, 112, 1}, {2, 44100, 224, 0}, {2, 44100, 256, 0},
+            {2, 44100, 48, 1},  {2, 44100, 32, 1},  {5, 32000, 128, 1}, {5, 24000, 128, 1},
+            {6, 8000, 128, 1},  {6, 12050, 128, 1}, {8, 16000, 128, 1}, {8, 16000, 192, 1},
+            {8, 32000, 320, 1}, {8, 8000, 64, 1},   {0, 8000, 64, 1},   {0, 12050, 64, 1},
+        };
+        const QString in = folderInput + "/a.wav";
+        const QString scratch = install->makeDir("edges");
+        for (const Edge& e : edges) {
+            OutputSettings s;
+            s.formatIndex = e.format;
+            s.sampleRate = QString::number(e.rate);
+            s.bitRate = QString::number(e.bitRate);
+            s.channelIndex = e.channel;
+            const QString target = scratch + "/edge" + formatExtension(e.format);
+            QFile::remove(target);
+            const int rc = run(dataTool("coder"),
+                               {"-i", in, "-y", "-vn", "-ab", s.bitRate + "k", "-ar", s.sampleRate,
+                                "-ac", QString::number(e.channel + 1), target});
+            const bool written = rc == 0 && QFileInfo(target).size() > 0;
+            QVERIFY2(written == choiceProblem(s).isEmpty(),
+                     qPrintable(QString("%1 %2 Hz %3 kbit/s %4 ch: written %5")
+                                    .arg(formatName(e.format))
+                                    .arg(e.rate)
+                                    .arg(e.bitRate)
+                                    .arg(e.channel + 1)
+                                    .arg(written)));
         }
     }
 

@@ -248,7 +248,8 @@ void EngineTest::tagReading_data() {
                                                    << empty << QStringList{"Various", "", "", ""};
     QTest::newRow("carriage return stays") << "TITLE=Song\r\n"
                                            << empty << QStringList{"", "Song\r", "", ""};
-    QTest::newRow("lower case not recognised") << "artist=Band\nTitle=Song\n" << empty << empty;
+    QTest::newRow("any letter case") << "artist=Band\nTitle=Song\naLbUm=Disc\ncomment=Nice\n"
+                                     << empty << QStringList{"Band", "Song", "Disc", "Nice"};
     QTest::newRow("no line feed after the last key keeps the old value")
         << "COMMENT=cut off" << QStringList{"", "", "", "old"} << QStringList{"", "", "", "old"};
     QTest::newRow("empty value") << "ALBUM=\n" << QStringList{"", "", "x", ""} << empty;
@@ -310,6 +311,21 @@ void EngineTest::settingsFile() {
     QCOMPARE(s.channelIndex, 0);
     QVERIFY(s.outputFolder.isEmpty());
     QCOMPARE(s.formatIndex, 0);
+
+    // A first line of 100 MB (sparse) costs nothing: the reader stops at its bound, so the
+    // values after it are never reached and the defaults stay.
+    {
+        QFile f(dir.path() + "/setup_morphix.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("\"3");
+        QVERIFY(f.resize(100 * 1024 * 1024));
+        QVERIFY(f.seek(f.size()));
+        f.write("\"\r\n\"2\"\r\n\"0\"\r\n");
+    }
+    s = readMainSettings();
+    QCOMPARE(s.bitRateIndex, 7);
+    QCOMPARE(s.sampleRateIndex, 1);
+    QCOMPARE(s.channelIndex, 1);
 }
 
 void EngineTest::optionsFile() {

@@ -186,6 +186,9 @@ private slots:
         touch(tree + "/one.wav");
         touch(tree + "/clip.rm");
         touch(tree + "/sub/two.mp3");
+        // What is not a regular file is never queued by folder: a FIFO, a broken link.
+        QCOMPARE(run("mkfifo", {tree + "/pipe.mp3"}), 0);
+        QVERIFY(QFile::link(tree + "/gone.mp3", tree + "/broken.mp3"));
         DialogAnswers dialogs;
         dialogs.answers << tree << std::nullopt;
         QTest::mouseClick(child<HoverImage>("imgToolbar6"), Qt::LeftButton);

@@ -8,8 +8,8 @@
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "Messages.h"
-#include "OwnChildren.h"
 #include "PathHelpers.h"
+#include "ProcessList.h"
 #include "Reminder.h"
 #include "ScratchRoot.h"
 #include "Shell.h"
@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
@@ -90,6 +91,9 @@ void frmMain::AddFolder() {
     if (!folder.isEmpty()) {
         QStringList lstAddFolder;
         SearchFolder(folder, lstAddFolder);
+        // Only regular files (or links to them) can be converted: a FIFO, a device or a
+        // socket would keep the tools waiting for ever, a broken link names nothing.
+        lstAddFolder.removeIf([](const QString& path) { return !QFileInfo(path).isFile(); });
         addPaths(lstAddFolder);
     }
     // The hint shows its normal caption again whether the search ran or was cancelled.
@@ -185,7 +189,7 @@ void frmMain::cleanUpAtExit() {
     // tool is ended so the exit does not wait for it.
     if (m_run->isRunning()) {
         m_run->abort();
-        endOwnChildProcesses();
+        EndOwnChildProcesses();
     }
     deleteWithin(scratchWav(), 2000);
     deleteWithin(scratchPath(QStringLiteral("tmp/tmpfile1.mp3")), 2000);

@@ -50,6 +50,13 @@ void frmMain::startCommand() {
                     QStringLiteral("Add"));
         return;
     }
+    // A format, rate and bit rate that the encoder can never write is refused before the run,
+    // with what the format accepts.
+    const QString problem = choiceProblem(outputSettings());
+    if (!problem.isEmpty()) {
+        showMessage(problem, MessageIcon::Warning);
+        return;
+    }
     setBusy(true);
     Timer1->start();
 }
@@ -83,14 +90,10 @@ void frmMain::ConvertFiles() {
         playReminder(installFile(QStringLiteral("sound.wav")));
     }
     endOfRunRestore(report);
-    if (!report.failures.isEmpty()) {
-        QString text = report.failures.size() == 1
-                           ? QStringLiteral("This file could not be converted:\n")
-                           : QStringLiteral("These files could not be converted:\n");
-        for (const FileFailure& failure : report.failures) {
-            text += QStringLiteral("\n%1\n    %2").arg(failure.input, failure.reason);
-        }
-        showMessage(text, MessageIcon::Warning);
+    const QString summary = endOfRunSummary(report);
+    if (!summary.isEmpty()) {
+        const bool warn = !report.failures.isEmpty() || !report.damaged.isEmpty();
+        showMessage(summary, warn ? MessageIcon::Warning : MessageIcon::Information);
     }
 }
 

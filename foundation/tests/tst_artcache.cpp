@@ -35,6 +35,20 @@ void compareExactly(const QPixmap& got, const QPixmap& want) {
     QCOMPARE(got.toImage(), want.toImage());
 }
 
+// The highest address-space size of this process so far, in kB (VmPeak).
+qint64 addressSpacePeakKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:")) {
+            return line.mid(7).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return 0;
+}
+
 QString entryIn(const QString& folder) {
     const QStringList entries = QDir(folder).entryList(QDir::Files);
     return entries.size() == 1 ? folder + u'/' + entries.first() : QString();
@@ -78,6 +92,7 @@ private slots:
         QTest::newRow("cut short") << "truncate";
         QTest::newRow("not an entry") << "garbage";
         QTest::newRow("another set") << "count";
+        QTest::newRow("announces 2 GB of pixels") << "huge";
     }
     void unusableEntryIsComposedAnew() {
         QFETCH(QString, damage);
@@ -100,6 +115,15 @@ private slots:
             bytes.truncate(bytes.size() / 2);
         } else if (damage == "garbage") {
             bytes = QByteArray(bytes.size(), 'x');
+        } else if (damage == "huge") {
+            // The first picture claims 16384 x 32000 ARGB pixels, with the matching length,
+            // while the file holds a few hundred kilobytes.
+            const int length = qFromBigEndian<qint32>(bytes.constData() + 8);
+            char* picture = bytes.data() + 12 + length + 4;
+            qToBigEndian<qint32>(16384, picture);
+            qToBigEndian<qint32>(32000, picture + 4);
+            qToBigEndian<qint32>(qint32(QImage::Format_ARGB32), picture + 8);
+            qToBigEndian<quint32>(16384u * 4u * 32000u, picture + 20);
         }
         file.resize(0);
         file.write(bytes);
@@ -108,6 +132,7 @@ private slots:
         Set want;
         compose(want);
         int composed = 0;
+        const qint64 peakBefore = addressSpacePeakKb();
         if (damage == "count") {
             Set got;
             QPixmap extra;
@@ -128,6 +153,9 @@ private slots:
             compareExactly(got.overlay, want.overlay);
         }
         QCOMPARE(composed, 1);
+        // Nothing near the announced size was ever reserved.
+        QVERIFY2(addressSpacePeakKb() - peakBefore < 512 * 1024,
+                 qPrintable(QString::number(addressSpacePeakKb() - peakBefore)));
     }
 
     void unwritableFolderStillGivesThePictures() {

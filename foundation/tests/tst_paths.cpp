@@ -2,6 +2,7 @@
 #include "FileSearch.h"
 #include "InstallPaths.h"
 #include "PathHelpers.h"
+#include "ProgramStart.h"
 #include "ScratchRoot.h"
 #include "SingleInstance.h"
 #include "TestSupport.h"
@@ -315,6 +316,32 @@ private slots:
         }
         SingleInstance again(QStringLiteral("tstprog"));
         QVERIFY(again.acquire());
+    }
+
+    // With no private scratch place a program ends as every program ends: the reason, then
+    // the launcher (never a silent exit that leaves the user with no window).
+    void noScratchPlaceEndsWithMessageAndLauncher() {
+        test::TestInstall install;
+        QVERIFY(scratchRootOrEnd()); // the usual case: nothing is shown
+        const QString marker = install.path(QStringLiteral("launched"));
+        QFile script(install.path(QStringLiteral("sonvera")));
+        QFile::remove(script.fileName());
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n: > launched\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString planted = install.path(QStringLiteral("planted"));
+        touch(planted);
+        setScratchRoot(planted);
+        setLauncherEnabled(true);
+        test::MessageRecorder messages;
+        const bool went = scratchRootOrEnd();
+        setLauncherEnabled(false);
+        QVERIFY(!went);
+        QCOMPARE(messages.messages.size(), 1);
+        QCOMPARE(messages.messages[0].icon, MessageIcon::Critical);
+        QVERIFY(messages.messages[0].text.contains(planted));
+        QVERIFY(test::waitUntil([&] { return QFile::exists(marker); }));
     }
 
     // The launcher beside the programs is started detached; a missing one is passed over.

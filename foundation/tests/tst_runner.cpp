@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 #include <sys/prctl.h>
 
@@ -345,41 +347,81 @@ private slots:
         QVERIFY(test::waitUntil([] { return !IsProcessRunning(QStringLiteral("tbackground")); }));
     }
 
-    void killProcessesByNameEndsOnlyThatName() {
-        // Copies of sleep: tools that never fork, so no short-lived namesake is left over.
+    // A process of the watched name that is not ours (the user's own job, started apart from
+    // this program) neither keeps a run waiting nor is counted.
+    void foreignProcessOfTheWatchedNameIsNotWaitedFor() {
         QTemporaryDir tmp;
-        const QString victim = tmp.path() + QStringLiteral("/tvictim");
-        const QString bystander = tmp.path() + QStringLiteral("/tbystander");
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), victim));
-        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), bystander));
-        const QStringList minute{QStringLiteral("60")};
-        QProcess a;
-        QProcess b;
-        QProcess other;
-        a.start(victim, minute);
-        b.start(victim, minute);
-        other.start(bystander, minute);
-        QVERIFY(a.waitForStarted() && b.waitForStarted() && other.waitForStarted());
-        KillProcessesByName(QStringLiteral("TVICTIM"));
-        QVERIFY(a.waitForFinished());
-        QVERIFY(b.waitForFinished());
-        QCOMPARE(a.exitStatus(), QProcess::CrashExit);
-        QVERIFY(!IsProcessRunning(QStringLiteral("tvictim")));
-        QVERIFY(IsProcessRunning(QStringLiteral("tbystander")));
-        QCOMPARE(other.state(), QProcess::Running);
-        KillProcessesByName(QStringLiteral("tbystander"));
-        QVERIFY(other.waitForFinished());
+        const QString foreign = tmp.path() + QStringLiteral("/tforeign");
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), foreign));
+        // The shell ends at once, so the sleep belongs to no process of this program.
+        QCOMPARE(test::run(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"),
+                            quoteArgument(foreign) + QStringLiteral(" 60 >/dev/null 2>&1 &")}),
+                 0);
+        const QString folder = tmp.path();
+        QVERIFY(test::waitUntil(
+            [&] { return IsStrayProcessRunning(QStringLiteral("tforeign"), folder); }, 5000));
+        QVERIFY(!IsProcessRunning(QStringLiteral("tforeign")));
+
+        const QString tool = makeTool(tmp.path() + QStringLiteral("/bin"),
+                                      QStringLiteral("tforeign"), QStringLiteral("echo mine"));
+        CurrentTool() = QStringLiteral("tforeign");
+        DOSOutputs runner(RunnerVariant::Converter);
+        QCOMPARE(runner.ExecuteCommand(quoteArgument(tool)), QStringLiteral("mine\n"));
+        QVERIFY(IsStrayProcessRunning(QStringLiteral("tforeign"), folder)); // left alone
+        QVERIFY(KillStrayProcesses(QStringLiteral("tforeign"), folder));
+        QVERIFY(!IsStrayProcessRunning(QStringLiteral("tforeign"), folder));
     }
 
-    // Our own process is never ended, whatever its name. The test takes a name of its own
-    // for a moment, so that no other process can be hit.
-    void killProcessesByNameSparesItself() {
+    // The clean-up of strays ends only processes of that name whose command line names the
+    // folder (the folder itself or a path under it), whether ours or not; never this program.
+    void strayCleanUpEndsOnlyToolsNamingTheFolder() {
+        QTemporaryDir tmp;
+        const QString folder = tmp.path() + QStringLiteral("/scratch");
+        QDir().mkpath(folder + QStringLiteral("/tmpMerge"));
+        // A script keeps its own name while it waits; its arguments are only carried.
+        const QString victim = makeTool(tmp.path(), QStringLiteral("tvictim"),
+                                        QStringLiteral("while :; do sleep 0.2; done"));
+        struct Case {
+            QStringList args;
+            bool ended;
+        };
+        const QList<Case> cases{
+            {{QStringLiteral("60"), folder + QStringLiteral("/tmpMerge/part1.wav")}, true},
+            {{QStringLiteral("60"), folder}, true},
+            {{QStringLiteral("60"), folder + QStringLiteral("-other/x.wav")}, false},
+            {{QStringLiteral("60"), tmp.path() + QStringLiteral("/elsewhere.wav")}, false},
+        };
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const Case& c : cases) {
+            processes.push_back(std::make_unique<QProcess>());
+            processes.back()->start(victim, c.args);
+            QVERIFY(processes.back()->waitForStarted());
+        }
+        QVERIFY(IsStrayProcessRunning(QStringLiteral("TVICTIM"), folder));
+        QVERIFY(KillStrayProcesses(QStringLiteral("TVICTIM"), folder));
+        for (size_t i = 0; i < processes.size(); ++i) {
+            QProcess& p = *processes[i];
+            if (cases[int(i)].ended) {
+                QVERIFY2(p.waitForFinished(), qPrintable(cases[int(i)].args.last()));
+            } else {
+                QVERIFY2(p.state() == QProcess::Running, qPrintable(cases[int(i)].args.last()));
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+        QVERIFY(!IsStrayProcessRunning(QStringLiteral("tvictim"), folder));
+    }
+
+    // Our own process is never ended, whatever its name and arguments. The test takes a name
+    // of its own for a moment, so that no other process can be hit.
+    void strayCleanUpSparesItself() {
         char saved[17] = {};
         prctl(PR_GET_NAME, saved);
         prctl(PR_SET_NAME, "tselfkill");
-        QVERIFY(IsProcessRunning(QStringLiteral("TSELFKILL")));
-        KillProcessesByName(QStringLiteral("tselfkill"));
-        QVERIFY(IsProcessRunning(QStringLiteral("tselfkill")));
+        const QString self = QCoreApplication::applicationFilePath();
+        QVERIFY(KillStrayProcesses(QStringLiteral("tselfkill"), self));
+        QCOMPARE(processName(QCoreApplication::applicationPid()), QStringLiteral("tselfkill"));
         prctl(PR_SET_NAME, saved);
     }
 

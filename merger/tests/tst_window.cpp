@@ -6,6 +6,7 @@
 #include "InstallPaths.h"
 #include "MergerSettings.h"
 #include "ProcessList.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
 #include "SingleInstance.h"
 #include "TestSupport.h"
@@ -91,10 +92,11 @@ struct Desktop {
 // A sox that waits for ever for a writer on a named pipe, as a stray left from an earlier
 // run would keep running.
 struct StraySox {
-    QTemporaryDir dir;
     QProcess process;
+    // A sox left by an earlier run reads from our scratch folder.
     StraySox() {
-        const QString fifo = dir.path() + "/never";
+        QVERIFY(sonvera::ensureScratchFolder("tmpMerge"));
+        const QString fifo = sonvera::scratchPath("tmpMerge/never");
         QVERIFY(t::run("mkfifo", {fifo}) == 0);
         process.start("sox", {"-q", "-t", "raw", "-r", "8000", "-b", "16", "-e", "signed", "-c",
                               "1", fifo, "-n"});
@@ -103,6 +105,7 @@ struct StraySox {
     ~StraySox() {
         process.kill();
         process.waitForFinished();
+        QFile::remove(sonvera::scratchPath("tmpMerge/never"));
     }
 };
 
@@ -127,6 +130,7 @@ private slots:
     void optionsDialogStoresTheBeep();
     void straySoxIsEndedOrGivenUpOn();
     void mergesMixedInputsIntoOneMp3();
+    void foreignSoxIsNeitherWaitedForNorEnded();
     void oneFileGivesItsOwnMp3();
     void unreadableFileIsReported();
     void leavingDuringAMergeDoesNotWaitForTheTool();
@@ -541,6 +545,28 @@ void WindowTest::secondStartEndsAtOnce() {
     QElapsedTimer clock;
     const int rc = t::run(t::distDir() + "/fusilo", {}, nullptr, 20000);
     QCOMPARE(rc, 0);
+}
+
+// The user's own sox, running all along, is neither ended by the clean-up of strays nor
+// waited for by the merge.
+void WindowTest::foreignSoxIsNeitherWaitedForNorEnded() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QStringList files{install.path("a.wav"), install.path("b.wav")};
+    QVERIFY(t::makeTone(files[0], 1.0));
+    QVERIFY(t::makeTone(files[1], 1.0));
+    t::ForeignSox foreign;
+    QVERIFY(foreign.running());
+    frmMain w;
+    w.show();
+    child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
+    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
+    QVERIFY(runMerge(w));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    QVERIFY(foreign.running());
+    QVERIFY(foreign.release());
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "InstallPaths.h"
+#include "ProcessList.h"
 #include "ScratchRoot.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sonvera::test {
 
@@ -251,6 +255,33 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
         QThread::msleep(5);
     }
     return true;
+}
+
+ForeignSox::ForeignSox() {
+    const QString fifo = m_dir.filePath(QStringLiteral("never"));
+    run(QStringLiteral("mkfifo"), {fifo});
+    run(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sox -q -t raw -r 8000 -b 16 -e signed -c 1 '%1' -n "
+                                              ">/dev/null 2>&1 &")
+                                   .arg(fifo)});
+    waitUntil([this] { return running(); }, 5000);
+}
+
+ForeignSox::~ForeignSox() {
+    release();
+}
+
+bool ForeignSox::running() const {
+    return IsStrayProcessRunning(QStringLiteral("sox"), m_dir.path());
+}
+
+bool ForeignSox::release() {
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("never")));
+    const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return waitUntil([this] { return !running(); }, 10000);
 }
 
 } // namespace sonvera::test

@@ -81,6 +81,20 @@ public:
     QList<FileDialogRequest> requests;
 };
 
+// A sox of this user that is no child of the test (started through a shell that ends at
+// once), waiting on a FIFO until released: the user's own job, as far as a program can tell.
+class ForeignSox {
+public:
+    ForeignSox();
+    ~ForeignSox(); // releases it
+    bool running() const;
+    // Lets it read the end of its input, so that it ends; true when it has ended.
+    bool release();
+
+private:
+    QTemporaryDir m_dir;
+};
+
 // Waits, letting events run, until `done` is true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 
