@@ -12,6 +12,7 @@ PACKAGES=(
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
   pulseaudio pulseaudio-utils
   xvfb xauth fonts-dejavu-core time
+  dbus-daemon
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
