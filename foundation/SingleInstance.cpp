@@ -38,17 +38,34 @@ quint32 readU32(const QByteArray& data, qsizetype at) {
     return qFromBigEndian<quint32>(data.constData() + at);
 }
 
-QByteArray encode(const QStringList& arguments) {
+QByteArray frame(const QByteArray& payload, quint32 count) {
+    QByteArray message = kMagic;
+    appendU32(message, quint32(payload.size()) + 4);
+    appendU32(message, count);
+    return message + payload;
+}
+
+// The messages that carry the arguments in order: as many as fit in one message each (a
+// long command line of file names takes several).
+QList<QByteArray> encode(const QStringList& arguments) {
+    QList<QByteArray> messages;
     QByteArray payload;
-    appendU32(payload, quint32(arguments.size()));
+    quint32 count = 0;
     for (const QString& argument : arguments) {
         const QByteArray bytes = argument.toUtf8();
+        if (count > 0 && quint32(payload.size() + 8 + bytes.size()) > kMessageMax) {
+            messages.append(frame(payload, count));
+            payload.clear();
+            count = 0;
+        }
         appendU32(payload, quint32(bytes.size()));
         payload.append(bytes);
+        ++count;
     }
-    QByteArray message = kMagic;
-    appendU32(message, quint32(payload.size()));
-    return message + payload;
+    if (count > 0 || messages.isEmpty()) {
+        messages.append(frame(payload, count));
+    }
+    return messages;
 }
 
 enum class Frame { Incomplete, Malformed, Complete };
@@ -180,7 +197,7 @@ bool SingleInstance::acquire(const QStringList& arguments) {
     m_lock = std::make_unique<QLockFile>(scratchRoot() + u'/' + m_name + QStringLiteral(".lock"));
     // A lock left by a copy that died is taken over (QLockFile checks the owner's pid).
     m_lock->setStaleLockTime(0);
-    const QByteArray message = encode(absoluteArguments(arguments));
+    const QList<QByteArray> messages = encode(absoluteArguments(arguments));
     // The running copy may be between taking the lock and listening, or just ending:
     // ask again for a short while.
     const QDeadlineTimer deadline(kWaitMs);
@@ -189,7 +206,15 @@ bool SingleInstance::acquire(const QStringList& arguments) {
             listen();
             return true;
         }
-        const HandOver result = handOver(socketPath(), message);
+        HandOver result = handOver(socketPath(), messages.first());
+        if (result == HandOver::Answered) {
+            for (qsizetype i = 1; i < messages.size(); ++i) {
+                if (handOver(socketPath(), messages.at(i)) != HandOver::Answered) {
+                    result = HandOver::Silent; // part was handed over: do not start anew
+                    break;
+                }
+            }
+        }
         if (result == HandOver::Answered) {
             return false;
         }

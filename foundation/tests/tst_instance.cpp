@@ -104,6 +104,26 @@ private slots:
         QCOMPARE(arrived.at(0).at(0).toStringList(), received);
     }
 
+    // A command line longer than one message goes over in several, in order.
+    void longCommandLine() {
+        t::TestInstall install;
+        SingleInstance first(kProgram);
+        QVERIFY(first.acquire());
+        QSignalSpy arrived(&first, &SingleInstance::argumentsArrived);
+        QStringList names;
+        for (int i = 0; i < 2500; ++i) {
+            names.append(QStringLiteral("/music/%1/").arg(i) + QString(500, u'é'));
+        }
+        SingleInstance second(kProgram);
+        QVERIFY(!second.acquire(names));
+        QVERIFY(arrived.size() >= 2);
+        QStringList received;
+        for (const QList<QVariant>& signal : arrived) {
+            received += signal.at(0).toStringList();
+        }
+        QCOMPARE(received, names);
+    }
+
     // A copy that died leaves its socket file (and perhaps its lock): the next start takes
     // over and listens, and a start after it hands over to it.
     void staleSocket_data() {
