@@ -10,9 +10,8 @@ PACKAGES=(
   whipper
   libmp3lame-dev lame
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils dbus-daemon
   xvfb xauth fonts-dejavu-core time
-  dbus-daemon
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
