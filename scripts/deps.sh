@@ -10,7 +10,7 @@ PACKAGES=(
   whipper
   libmp3lame-dev lame
   libavcodec-dev libavformat-dev libswresample-dev libavutil-dev
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils dbus-daemon
   xvfb xauth fonts-dejavu-core time
   desktop-file-utils appstream dpkg-dev file util-linux
 )
