@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QTreeWidget>
@@ -258,17 +259,20 @@ void MainWindow::cancel() {
 void MainWindow::start() {
     Timer1->stop();
     RipJob job;
-    // The job keeps its own hold on the objects, so a re-initialisation during the job
-    // cannot take them away underneath it.
+    // The job keeps its own hold on the objects and its own copy of the rows to rip, so
+    // neither a re-initialisation nor a change of the list during the job can change it.
     const auto drive = m_drive;
     const auto preparator = m_preparator;
     const auto encoder = panels->selectedEncoder();
+    QSet<int> ticked;
+    for (int i = 0; i < lvwTracks->topLevelItemCount(); ++i) {
+        if (lvwTracks->topLevelItem(i)->checkState(0) == Qt::Checked) {
+            ticked.insert(i + 1);
+        }
+    }
     job.outputFolder = txtPath->text();
     job.rowCount = lvwTracks->topLevelItemCount();
-    job.isTicked = [this](int row) {
-        QTreeWidgetItem* item = lvwTracks->topLevelItem(row - 1);
-        return item && item->checkState(0) == Qt::Checked;
-    };
+    job.isTicked = [ticked](int row) { return ticked.contains(row); };
     job.driveLetter = drive ? drive->DriveLetter(cboDevices->currentIndex()) : QString();
     job.encoder = encoder.get();
     job.drive = drive.get();
@@ -280,11 +284,7 @@ void MainWindow::start() {
         prgTotal->setMaximum(maximum);
         prgTotal->setValue(value);
     };
-    job.onStarted = [this] {
-        m_ripping = true;
-        cmdStart->setEnabled(false);
-        cmdCancel->setEnabled(true);
-    };
+    job.onStarted = [this] { setRipping(true); };
     const RipResult result = job.run();
     if (!result.started) {
         return;
@@ -299,14 +299,30 @@ void MainWindow::start() {
     }
     shellOpenPath(job.outputFolder);
     systemBeep();
-    m_ripping = false;
-    cmdStart->setEnabled(true);
-    cmdCancel->setEnabled(false);
+    setRipping(false);
     prgCurrent->setValue(0);
     prgTotal->setValue(0);
     Timer1->start();
     if (m_closeAfterRip) {
         close();
+    }
+}
+
+void MainWindow::setRipping(bool ripping) {
+    m_ripping = ripping;
+    cmdStart->setEnabled(!ripping);
+    cmdCancel->setEnabled(ripping);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cboDevices, cmdRefresh, cmdCheckAll, cmdUncheckAll,
+                                         panels->tabEncoders, panels->picEncMP3, panels->picEncWAV,
+                                         panels->picEncAPE, panels->picEncWMA, cmdBrowsePath}) {
+        w->setEnabled(!ripping);
+    }
+    // The list stays readable and scrollable; only its ticks are held.
+    for (int i = 0; i < lvwTracks->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = lvwTracks->topLevelItem(i);
+        row->setFlags(ripping ? row->flags() & ~Qt::ItemIsUserCheckable
+                              : row->flags() | Qt::ItemIsUserCheckable);
     }
 }
 

@@ -2,7 +2,9 @@
 // The ripping program's one window, frmMain: it owns the CD and encoder component objects,
 // waits for a disc with a once-a-second re-initialisation cycle, lists the drives and the
 // tracks of the current disc, holds the encoder panels and the output folder, and drives
-// the rip job with its progress bars and Cancel.
+// the rip job with its progress bars and Cancel. At Start the job takes its own copy of the
+// drive, the ticked rows, the encoder with its settings and the folder; until it ends, the
+// controls that would change any of them are disabled.
 #include "CdDrive.h"
 #include "EncoderPanels.h"
 #include "IDSPCallback.h"
@@ -83,6 +85,8 @@ private:
     void chooseDrive(int entry);
     void listTracks();
     void setAllTicks(bool ticked);
+    // Turns the controls that would change a rip off while it runs, and on again after.
+    void setRipping(bool ripping);
     // Commands.
     void refresh();
     void browsePath();

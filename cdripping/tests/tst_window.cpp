@@ -256,6 +256,48 @@ private slots:
         QVERIFY(messages.messages.isEmpty());
     }
 
+    // At Start the job takes its own copy of the ticked rows and the encoder: the controls that
+    // would change them are off until it ends, and even the list emptied under it (as Refresh
+    // did) or another tab chosen does not change what it rips.
+    void theRipKeepsWhatItWasStartedWith() {
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+        test::MessageRecorder messages;
+        auto w = listedWindow();
+        QVERIFY(w);
+        w->panels->tabEncoders->setCurrentIndex(1); // WAV
+        tickOnly(*w, {1, 3});
+        const QString out = outputFolder(*w, "held");
+        QList<QWidget*> held = {w->cboDevices,        w->cmdRefresh,          w->cmdCheckAll,
+                                w->cmdUncheckAll,     w->panels->tabEncoders, w->panels->picEncWAV,
+                                w->panels->cboMP3Bit, w->cmdBrowsePath,       w->cmdStart};
+        bool checked = false;
+        connect(w->prgCurrent, &QProgressBar::valueChanged, this, [&](int v) {
+            if (checked || v == 0) {
+                return;
+            }
+            checked = true;
+            for (QWidget* c : held) {
+                QVERIFY2(!c->isEnabled(), qPrintable(c->objectName()));
+            }
+            QVERIFY(w->cmdCancel->isEnabled());
+            QVERIFY(!(w->lvwTracks->topLevelItem(1)->flags() & Qt::ItemIsUserCheckable));
+            QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+            QCOMPARE(w->lvwTracks->topLevelItemCount(), 4);
+            w->lvwTracks->clear();
+            w->panels->tabEncoders->setCurrentIndex(0);
+        });
+        QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+        QVERIFY(checked);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Track 1.wav", "Track 3.wav"}));
+        QVERIFY(test::decodePcm16(out + "Track 3.wav") == m_image.audio[2]);
+        for (QWidget* c : held) {
+            QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
+        }
+        QVERIFY(!w->cmdCancel->isEnabled());
+        QVERIFY(messages.messages.isEmpty());
+    }
+
     void failedTracksAreToldBeforeTheFolderOpens() {
         QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
         test::MessageRecorder messages;
