@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "Messages.h"
 #include "RipJob.h"
+#include "RipSummary.h"
 #include "Shell.h"
 #include "SkinnedWindow.h"
 
@@ -120,7 +121,9 @@ void MainWindow::buildControls() {
     prgCurrent->setRange(0, 100);
     prgCurrent->setValue(0);
     place(prgCurrent, 120, 7035, 7455, 255);
-    lblTotal = label(this, QStringLiteral("Total Progress:"), 120, 7365, 2400);
+    lblTotal = label(this, QStringLiteral("Total Progress:"), 120, 7365, 1650);
+    lblStatus = label(this, QString(), 1800, 7365, 5775);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
     prgTotal = new QProgressBar(this);
     prgTotal->setObjectName(QStringLiteral("prgTotal"));
     prgTotal->setRange(0, 1);
@@ -284,11 +287,15 @@ void MainWindow::start() {
         prgTotal->setMaximum(maximum);
         prgTotal->setValue(value);
     };
-    job.onStarted = [this] { setRipping(true); };
+    job.onStarted = [this] {
+        showStatus(QString());
+        setRipping(true);
+    };
     const RipResult result = job.run();
     if (!result.started) {
         return;
     }
+    showStatus(ripSummary(result, job.outputFolder));
     if (!result.failures.isEmpty()) {
         QStringList lines;
         for (const RipFailure& f : result.failures) {
@@ -306,6 +313,12 @@ void MainWindow::start() {
     if (m_closeAfterRip) {
         close();
     }
+}
+
+void MainWindow::showStatus(const QString& text) {
+    lblStatus->setToolTip(text);
+    lblStatus->setText(
+        lblStatus->fontMetrics().elidedText(text, Qt::ElideMiddle, lblStatus->width()));
 }
 
 void MainWindow::setRipping(bool ripping) {
@@ -328,11 +341,17 @@ void MainWindow::setRipping(bool ripping) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_ripping) {
-        // The job runs inside this window's handler: it stops after the current track and
-        // the window closes then.
-        m_cancel = true;
-        m_closeAfterRip = true;
+        // The job runs inside this window's handler: when the user agrees, it stops within
+        // the current track (which is not kept) and the window closes then.
         event->ignore();
+        if (!m_closeAfterRip &&
+            showMessage(QStringLiteral("A rip is running. Stop it and close Discora?\n"
+                                       "The track being ripped is not kept."),
+                        MessageIcon::Question, MessageButtons::YesNo) == MessageAnswer::Yes &&
+            m_ripping) {
+            m_cancel = true;
+            m_closeAfterRip = true;
+        }
         return;
     }
     Timer1->stop();

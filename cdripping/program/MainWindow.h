@@ -62,6 +62,7 @@ public:
     QProgressBar* prgCurrent = nullptr;
     QLabel* lblTotal = nullptr;
     QProgressBar* prgTotal = nullptr;
+    QLabel* lblStatus = nullptr; // how the last rip ended (its whole text is the tool tip)
     QPushButton* cmdStart = nullptr;
     QPushButton* cmdCancel = nullptr;
     QLabel* lblWeb = nullptr;
@@ -87,6 +88,7 @@ private:
     void setAllTicks(bool ticked);
     // Turns the controls that would change a rip off while it runs, and on again after.
     void setRipping(bool ripping);
+    void showStatus(const QString& text);
     // Commands.
     void refresh();
     void browsePath();

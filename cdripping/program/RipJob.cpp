@@ -1,12 +1,19 @@
 #include "RipJob.h"
 
 #include "Messages.h"
+#include "NativeNames.h"
 #include "RipNaming.h"
+#include "TempOutput.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sonvera::discora {
 
@@ -15,11 +22,29 @@ namespace {
 // every one would cost more than the reading. Clicks, repaints and the current track's bar are
 // still served a hundred times a second, and always at the start of a track.
 constexpr qint64 kPumpIntervalMs = 10;
+// The name our hidden files carry, and the bound on the entries looked at for them.
+const QString kProgram = QStringLiteral("discora");
+constexpr int kFolderScanLimit = 100000;
 } // namespace
 
-QString RipJob::partName(const QString& finalName) {
-    const QFileInfo info(finalName);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+void RipJob::removeLeftoverParts(const QString& folder, const QString& extension) {
+    const QRegularExpression pattern(QStringLiteral("^\\.Track [0-9]+(_[0-9]+)?\\.%1\\.part$")
+                                         .arg(QRegularExpression::escape(extension)));
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    int looked = 0;
+    while (it.hasNext() && ++looked <= kFolderScanLimit) {
+        it.next();
+        const QString name = it.fileName();
+        if (!name.startsWith(u'.') || !pattern.match(name).hasMatch()) {
+            continue;
+        }
+        const QByteArray path = tools::nativeName(it.filePath());
+        struct stat st {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid()) {
+            ::unlink(path.constData());
+        }
+    }
 }
 
 bool RipJob::eventsDue() const {
@@ -62,6 +87,9 @@ RipResult RipJob::run() {
     }
     --maximum;
     result.started = true;
+    if (encoder) {
+        removeLeftoverParts(outputFolder, encoder->FileExtension());
+    }
     if (onTotal) {
         onTotal(0, maximum);
     }
@@ -78,10 +106,17 @@ RipResult RipJob::run() {
             continue;
         }
         QString reason;
-        if (ripTrack(row, fileName, &reason)) {
+        switch (ripTrack(row, fileName, &reason)) {
+        case TrackEnd::Finished:
             result.written.append(fileName);
-        } else {
+            result.writtenRows.append(row);
+            break;
+        case TrackEnd::Failed:
             result.failures.append({row, reason});
+            break;
+        case TrackEnd::Cancelled:
+            result.cancelledRow = row;
+            break;
         }
         ++finished;
         if (onTotal) {
@@ -101,20 +136,25 @@ RipResult RipJob::run() {
     return result;
 }
 
-bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
+RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
     if (!encoder || !drive || !preparator) {
         *reason = QStringLiteral("no encoder or drive");
-        return false;
+        return TrackEnd::Failed;
     }
-    const QString part = partName(fileName);
+    tools::TempOutput output(fileName, kProgram);
+    QString error;
     bool ok = false;
     bool opened = false;
+    bool cancelled = false;
     int blockSize = 0;
     if (drive->OpenTrack(trackSourcePath(driveLetter, row)) != 0) {
         *reason = QStringLiteral("the track could not be opened");
     } else if (!preparator->Init(drive, callback, false)) {
         *reason = QStringLiteral("the track could not be prepared for reading");
-    } else if (encoder->OpenOutput(part, 44100, 2, 16, blockSize) != 0 || blockSize <= 0) {
+    } else if (!output.create(&error)) {
+        *reason = QStringLiteral("the output file could not be created: ") + error;
+    } else if (encoder->OpenOutput(output.target(), 44100, 2, 16, blockSize) != 0 ||
+               blockSize <= 0) {
         *reason = QStringLiteral("the output file could not be created");
     } else {
         opened = true;
@@ -142,6 +182,7 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
                 break;
             }
             if (cancelFlag && *cancelFlag) {
+                cancelled = true;
                 break;
             }
             // The bar moves when the window gets to run: moving it after every block would
@@ -155,20 +196,21 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
     }
     preparator->Finish();
     drive->CloseTrack();
-    if (encoder->CloseOutput() != 0 && opened && ok) {
+    if (encoder->CloseOutput() != 0 && opened && ok && !cancelled) {
         *reason = QStringLiteral("the output file could not be finished");
         ok = false;
     }
-    if (!ok) {
-        QFile::remove(part);
-        return false;
+    if (!ok || cancelled) {
+        output.discard();
+        return cancelled && ok ? TrackEnd::Cancelled : TrackEnd::Failed;
     }
-    if (!QFile::rename(part, fileName)) {
-        *reason = QStringLiteral("the finished file could not be named ") +
-                  QFileInfo(fileName).fileName();
-        return false;
+    bool existed = false;
+    if (!output.commit(false, &existed, &error)) {
+        *reason = QStringLiteral("the finished file could not be named %1: %2")
+                      .arg(QFileInfo(fileName).fileName(), error);
+        return TrackEnd::Failed;
     }
-    return true;
+    return TrackEnd::Finished;
 }
 
 } // namespace sonvera::discora

@@ -2,9 +2,12 @@
 // The rip job: encodes every ticked track of the disc, in order, into one file per track
 // in the output folder, with one encoder. It runs on the caller's thread and lets window
 // events run every few milliseconds, so the window stays alive and its Cancel can be seen; a
-// cancel stops the job after the track being encoded. Each file is written under a
-// temporary name and gets its own name when its track is finished (a cancelled track keeps
-// what was written); a failed track leaves no file, and the job reports which failed.
+// cancel stops the job within the track being encoded. Each file is written as an unnamed
+// file in the output folder (or, where the file system has none, under a hidden name of ours)
+// and gets its own name only when its track is finished, by a link or rename that never
+// replaces or follows anything standing under that name; a failed or cancelled track leaves
+// no file, and the job reports which tracks were finished, which failed and which was cut
+// short. Hidden files a killed rip left in the folder are removed when the next job starts.
 #include "AudioEncoder.h"
 #include "CdDrive.h"
 #include "IDSPCallback.h"
@@ -25,8 +28,10 @@ struct RipFailure {
 struct RipResult {
     bool started = false; // false when no row was ticked
     bool cancelled = false;
-    QStringList written; // the files finished, in row order
+    QStringList written;    // the files finished, in row order
+    QList<int> writtenRows; // their rows
     QList<RipFailure> failures;
+    int cancelledRow = 0; // the row whose track was cut short by Cancel and not kept; 0: none
 };
 
 class RipJob {
@@ -50,11 +55,13 @@ public:
     // "Please select at least 1 track." and returns unstarted), then rips.
     RipResult run();
 
-    // The temporary name a track's file is written under until it is finished.
-    static QString partName(const QString& finalName);
+    // Removes what earlier rips left in `folder`: hidden ".Track <n>[_<k>].<extension>.part"
+    // files that are plain files of this user. Anything else, links included, stays.
+    static void removeLeftoverParts(const QString& folder, const QString& extension);
 
 private:
-    bool ripTrack(int row, const QString& fileName, QString* reason);
+    enum class TrackEnd { Finished, Failed, Cancelled };
+    TrackEnd ripTrack(int row, const QString& fileName, QString* reason);
     // Whether the window is due to run again (10 ms since it last did).
     bool eventsDue() const;
     // Lets window events run.

@@ -1,6 +1,6 @@
 #include "RipNaming.h"
 
-#include <QFileInfo>
+#include "FreeName.h"
 
 namespace sonvera::discora {
 
@@ -8,7 +8,7 @@ QString outputFileName(const QString& folder, int row, const QString& extension,
                        const std::function<void()>& beforeTry) {
     const QString stem = folder + QStringLiteral("Track ") + QString::number(row);
     const QString plain = stem + u'.' + extension;
-    if (!QFileInfo::exists(plain)) {
+    if (!nameExists(plain)) {
         return plain;
     }
     for (int n = 1; n <= 1000; ++n) {
@@ -16,7 +16,7 @@ QString outputFileName(const QString& folder, int row, const QString& extension,
             beforeTry();
         }
         const QString numbered = stem + u'_' + QString::number(n) + u'.' + extension;
-        if (!QFileInfo::exists(numbered)) {
+        if (!nameExists(numbered)) {
             return numbered;
         }
     }

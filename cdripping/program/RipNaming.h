@@ -6,7 +6,8 @@
 
 namespace sonvera::discora {
 
-// folder & "Track " & row & "." & extension; when taken, the first free
+// folder & "Track " & row & "." & extension; when taken (anything stands under the name, a
+// dangling link included), the first free
 // "Track <row>_<n>.<extension>" for n from 1 to 1000 (`beforeTry` runs before each try);
 // when all are taken, the plain name.
 QString outputFileName(const QString& folder, int row, const QString& extension,

@@ -75,7 +75,7 @@ class TestRipJob : public QObject {
         return j;
     }
     static QStringList files(const QString& folder) {
-        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 
 private slots:
@@ -220,7 +220,9 @@ private slots:
         QCOMPARE(totals.last(), qMakePair(4, 4));
     }
 
-    void temporaryNameUntilFinished() {
+    // While a track is written nothing stands under its name (the file has none yet, or a
+    // hidden one); it gets the name only when finished.
+    void noNameUntilFinished() {
         RecordingEncoder enc;
         const QString out = m_install->makeDir("temporary");
         QStringList seen;
@@ -231,8 +233,64 @@ private slots:
         };
         RipJob j = job(&enc, out, {3});
         QVERIFY(j.run().failures.isEmpty());
-        QCOMPARE(seen, QStringList{".Track 3.pcm.part"});
+        for (const QString& name : seen) {
+            QVERIFY2(name.startsWith(u'.') && !name.contains("Track 3.pcm"), qPrintable(name));
+        }
         QCOMPARE(files(out), QStringList{"Track 3.pcm"});
+    }
+
+    // A name that anything stands under, a dangling link included, is taken: the track goes
+    // to the next free name, and a link put in its way while the track is written is neither
+    // followed nor replaced. The track whose name could not be given is told and leaves
+    // nothing behind.
+    void linksAreNeverFollowed() {
+        RecordingEncoder enc;
+        const QString out = m_install->makeDir("links");
+        const QString target = m_install->path("links-target");
+        QVERIFY(QFile::link(target + "/one.pcm", out + "/Track 1.pcm"));
+        enc.afterBlock = [&](int track, int block) {
+            if (track == 2 && block == 1) {
+                QVERIFY(QFile::link(target + "/three.pcm", out + "/Track 3.pcm"));
+            }
+        };
+        RipJob j = job(&enc, out, {1, 3});
+        const RipResult r = j.run();
+        QCOMPARE(r.written, QStringList{out + "/Track 1_1.pcm"});
+        QCOMPARE(r.failures.size(), 1);
+        QCOMPARE(r.failures[0].row, 3);
+        QCOMPARE(r.failures[0].reason,
+                 QStringLiteral("the finished file could not be named Track 3.pcm: File exists"));
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(files(out), (QStringList{"Track 1.pcm", "Track 1_1.pcm", "Track 3.pcm"}));
+        QVERIFY(QFileInfo(out + "/Track 3.pcm").isSymLink());
+        QFile f(out + "/Track 1_1.pcm");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == m_image.audio[0]);
+    }
+
+    // Hidden files a killed rip left are removed when the next job starts in that folder:
+    // only plain files of ours, by our exact names; links and other names stay.
+    void leftoversOfAKilledRipAreRemoved() {
+        RecordingEncoder enc;
+        const QString out = m_install->makeDir("leftovers");
+        const QString kept = m_install->path("leftovers-kept.pcm");
+        const QStringList ours = {".Track 2.pcm.part", ".Track 12_3.pcm.part",
+                                  ".Track 2.discora-2000000000-abcDE1.pcm"};
+        const QStringList others = {".Track 2.pcm.part.keep", "Track 5.pcm.part",
+                                    ".Track 2.mp4.part", ".Track x.pcm.part",
+                                    ".Track 2.other-2000000000-abcDE1.pcm"};
+        for (const QString& name : ours + others + QStringList{kept}) {
+            QFile f(name == kept ? kept : out + u'/' + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        QVERIFY(QFile::link(kept, out + "/.Track 4.pcm.part"));
+        RipJob j = job(&enc, out, {1});
+        QCOMPARE(j.run().written.size(), 1);
+        QStringList left = others + QStringList{".Track 4.pcm.part", "Track 1.pcm"};
+        left.sort();
+        QCOMPARE(files(out), left);
+        QVERIFY(QFileInfo::exists(kept));
     }
 
     void cancelStopsAfterTheCurrentTrack() {
@@ -253,9 +311,10 @@ private slots:
         QCOMPARE(enc.blocks.size(), 2); // the third track is not started
         QCOMPARE(enc.blocks[1].size(), 2);
         QCOMPARE(totals, (QList<QPair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
-        // The cancelled track's partial file is kept under its name.
-        QCOMPARE(files(out), (QStringList{"Track 1.pcm", "Track 2.pcm"}));
-        QCOMPARE(QFileInfo(out + "/Track 2.pcm").size(), qint64(2 * kEncoderBlockBytes));
+        // The track cut short leaves nothing, under its name or any other.
+        QCOMPARE(files(out), QStringList{"Track 1.pcm"});
+        QCOMPARE(r.writtenRows, QList<int>{1});
+        QCOMPARE(r.cancelledRow, 2);
     }
 
     // Cancel pressed while the names of rows after the last ticked one are looked up is

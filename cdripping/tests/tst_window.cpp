@@ -245,12 +245,13 @@ private slots:
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QCOMPARE(maxSeen, 2);
         QCOMPARE(w->prgTotal->maximum(), 3);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"Track 1.wav", "Track 2.wav"}));
+        // The track cut short leaves no file; the window says what was finished.
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
         QVERIFY(test::decodePcm16(out + "Track 1.wav") == m_image.audio[0]);
-        const QByteArray partial = test::decodePcm16(out + "Track 2.wav");
-        QVERIFY(!partial.isEmpty() && partial.size() < m_image.audio[1].size());
-        QVERIFY(partial == m_image.audio[1].left(partial.size()));
+        QCOMPARE(w->lblStatus->toolTip(),
+                 QStringLiteral("Cancelled: 1 track finished in %1 (Track 1); Track 2 was "
+                                "stopped and not kept")
+                     .arg(out.chopped(1)));
         QCOMPARE(m_opened, QStringList{out});
         QCOMPARE(m_beeps, 1);
         QVERIFY(messages.messages.isEmpty());
@@ -296,6 +297,40 @@ private slots:
         }
         QVERIFY(!w->cmdCancel->isEnabled());
         QVERIFY(messages.messages.isEmpty());
+    }
+
+    // Closing during a rip asks first: No lets the rip go on, Yes stops it within the current
+    // track (not kept) and the program ends once the job has.
+    void closingDuringARipAsksFirst() {
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+        test::MessageRecorder messages;
+        messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
+        auto w = listedWindow();
+        QVERIFY(w);
+        w->panels->tabEncoders->setCurrentIndex(1); // WAV
+        tickOnly(*w, {1, 2, 3});
+        const QString out = outputFolder(*w, "close");
+        int seenAfterNo = 0;
+        connect(w->prgTotal, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v == 1) {
+                QTimer::singleShot(0, w.get(), [&] {
+                    w->close(); // answered No
+                    QVERIFY(w->isVisible() && w->isRipping());
+                    QVERIFY(!w->hasEnded());
+                    seenAfterNo = w->prgTotal->value();
+                    w->close(); // answered Yes
+                });
+            }
+        });
+        QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+        QCOMPARE(seenAfterNo, 1);
+        QCOMPARE(messages.messages.size(), 2);
+        QCOMPARE(messages.messages[0].buttons, MessageButtons::YesNo);
+        QVERIFY(messages.messages[0].text.startsWith("A rip is running."));
+        QCOMPARE(w->prgTotal->maximum(), 3);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+        QVERIFY(w->hasEnded());
+        QCOMPARE(m_ends, 1);
     }
 
     void failedTracksAreToldBeforeTheFolderOpens() {
