@@ -289,6 +289,7 @@ void MainWindow::start() {
     };
     job.onStarted = [this] {
         showStatus(QString());
+        prgCurrent->setValue(0);
         setRipping(true);
     };
     const RipResult result = job.run();
@@ -306,9 +307,8 @@ void MainWindow::start() {
     }
     shellOpenPath(job.outputFolder);
     systemBeep();
+    // The bars stay where the rip ended, under the words that say how it ended.
     setRipping(false);
-    prgCurrent->setValue(0);
-    prgTotal->setValue(0);
     Timer1->start();
     if (m_closeAfterRip) {
         close();

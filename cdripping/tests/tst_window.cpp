@@ -209,18 +209,24 @@ private slots:
         QCOMPARE(test::probe(out + "Track 3.mp3").codec, QStringLiteral("mp3"));
         const double decoded = test::decodePcm16(out + "Track 3.mp3").size() / 4.0 / 44100;
         QVERIFY(qAbs(decoded - 180 / 75.0) <= 1 / 75.0);
-        QCOMPARE(totals, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}, {0, 2}}));
+        // The bars stay full under the words that say where the tracks went.
+        QCOMPARE(totals, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}}));
+        QCOMPARE(w->prgCurrent->value(), 100);
+        QCOMPARE(w->lblStatus->toolTip(), "Done: 2 tracks in " + out.chopped(1));
+        QVERIFY(w->lblStatus->isVisible() && w->lblStatus->text().startsWith("Done: 2 tracks in "));
         QVERIFY(messages.messages.isEmpty());
         QCOMPARE(m_opened, QStringList{out});
         QCOMPARE(m_beeps, 1);
         QVERIFY(w->cmdStart->isEnabled() && !w->cmdCancel->isEnabled());
-        QCOMPARE(w->prgCurrent->value(), 0);
         QVERIFY(w->Timer1->isActive());
 
         // A second rip of the same rows finds the names taken.
         tickOnly(*w, {1});
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QVERIFY(QFileInfo::exists(out + "Track 1_1.mp3"));
+        QCOMPARE(w->lblStatus->toolTip(), "Done: 1 track in " + out.chopped(1));
+        QCOMPARE(w->prgTotal->value(), 1);
+        QCOMPARE(w->prgTotal->maximum(), 1);
     }
 
     void cancelDuringTheSecondOfThree() {
@@ -352,6 +358,8 @@ private slots:
         QCOMPARE(inner.messages[0].text, QStringLiteral("These tracks could not be ripped:\n"
                                                         "Track 4: the track could not be opened"));
         QCOMPARE(openedAtMessage, 0);
+        QCOMPARE(w->lblStatus->toolTip(),
+                 "Done: 3 tracks in " + out.chopped(1) + "; failed: Track 4");
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
