@@ -24,17 +24,27 @@ bool MainWindow::fillDrives() {
         }
         cboDevices->setCurrentIndex(0);
     }
-    chooseDrive(0);
+    selectDrive(0, false);
     return true;
 }
 
 void MainWindow::chooseDrive(int entry) {
+    selectDrive(entry, true);
+}
+
+void MainWindow::selectDrive(int entry, bool byUser) {
     lvwTracks->clear();
     if (!m_drive || !m_drive->SelectDrive(entry)) {
-        showMessage(QStringLiteral("Could not select the drive."), MessageIcon::Warning,
-                    MessageButtons::Ok, QStringLiteral("Error"));
+        const QString which = cboDevices->itemText(entry);
+        if (byUser || which != m_failedSelection) {
+            // Noted before the message: the cycle keeps running while it is shown.
+            m_failedSelection = which;
+            showMessage(QStringLiteral("Could not select the drive."), MessageIcon::Warning,
+                        MessageButtons::Ok, QStringLiteral("Error"));
+        }
         return;
     }
+    m_failedSelection.clear();
     listTracks();
 }
 

@@ -233,6 +233,7 @@ void MainWindow::endProgram() {
 }
 
 void MainWindow::refresh() {
+    m_failedSelection.clear();
     lvwTracks->clear();
     picDoor->show();
     Timer1->start();

@@ -83,7 +83,11 @@ private:
     void endProgram();
     // Drive and track lists.
     bool fillDrives();
-    void chooseDrive(int entry);
+    void chooseDrive(int entry); // the user's choice
+    // Makes the entry's drive current and lists its tracks. A drive that cannot be selected
+    // is said once per selection: the once-a-second cycle repeats it silently, while a choice
+    // of the user or a Refresh counts as a new selection.
+    void selectDrive(int entry, bool byUser);
     void listTracks();
     void setAllTicks(bool ticked);
     // Turns the controls that would change a rip off while it runs, and on again after.
@@ -102,7 +106,8 @@ private:
     bool m_ripping = false;
     bool m_closeAfterRip = false;
     bool m_ended = false;
-    QPixmap m_face; // the window's background with its brand block
+    QString m_failedSelection; // the entry whose drive could not be selected, already said
+    QPixmap m_face;            // the window's background with its brand block
 };
 
 } // namespace sonvera::discora

@@ -129,6 +129,35 @@ private slots:
         QCOMPARE(w->txtPath->text(), MainWindow::defaultOutputFolder());
     }
 
+    // An image that cannot be opened: the once-a-second cycle says so once, not at every
+    // tick; choosing the entry again or Refresh is a new selection and is answered again.
+    void aDriveThatCannotBeSelectedIsSaidOncePerSelection() {
+        QFile junk(m_install->path("junk.cue"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a cue sheet\n");
+        junk.close();
+        QVERIFY(test::listImage(m_install->folder(), junk.fileName()));
+        test::MessageRecorder messages;
+        MainWindow w;
+        int ticks = 0;
+        connect(w.Timer1, &QTimer::timeout, this, [&] { ++ticks; });
+        w.load();
+        w.show();
+        QVERIFY(test::waitUntil([&] { return ticks >= 4; }, 10000));
+        QCOMPARE(messages.texts(), QStringList{"Could not select the drive."});
+        QCOMPARE(messages.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(w.cboDevices->count(), 1);
+        QVERIFY(w.Timer1->isActive());
+
+        emit w.cboDevices->activated(0);
+        QCOMPARE(messages.messages.size(), 2);
+        w.picDoor->hide();
+        QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+        const int at = ticks;
+        QVERIFY(test::waitUntil([&] { return ticks >= at + 3; }, 10000));
+        QCOMPARE(messages.messages.size(), 3);
+    }
+
     void panelsWriteIntoTheEncodersAndRefreshResetsThem() {
         QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
         auto w = listedWindow();
