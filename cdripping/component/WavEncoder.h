@@ -23,6 +23,7 @@ public:
     QString FormatName() const { return QStringLiteral("PCM"); }
     QString FormatDescription() const { return m_format.description(); }
     WavFormat format() const { return m_format; }
+    void setFormat(const WavFormat& format) { m_format = format; }
     // Offers the formats that audio of rate/channels/bits converts to; 0 when one was taken.
     int ChooseFormat(int rate, int channels, int bits, QWidget* owner, const QString& title);
 

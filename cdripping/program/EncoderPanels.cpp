@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 #include "Messages.h"
+#include "WavFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,6 +227,53 @@ void EncoderPanels::setUp(const Encoders& encoders) {
     } else {
         const QSignalBlocker block(cboWMAFormat);
         cboWMAFormat->clear();
+    }
+    showPanel();
+}
+
+PanelChoices EncoderPanels::choices() const {
+    PanelChoices c;
+    c.tab = selectedKey();
+    c.mp3Bitrate = cboMP3Bit->currentIndex();
+    c.mp3MaxVbrBitrate = cboMP3VBRBit->currentIndex();
+    c.mp3VbrQuality = cboMP3VBRQ->currentIndex();
+    c.mp3Vbr = chkMP3VBR->isChecked();
+    c.wavHeader = chkWAVWriteHdr->isChecked();
+    c.wavFormat = m_encoders.wav
+                      ? static_cast<int>(cd::offeredWavFormats().indexOf(m_encoders.wav->format()))
+                      : -1;
+    c.apeLevel = cboAPELevel->currentIndex();
+    c.wmaCodec = cboWMACodecs->currentIndex();
+    c.wmaFormat = cboWMAFormat->currentIndex();
+    return c;
+}
+
+void EncoderPanels::apply(const PanelChoices& c) {
+    auto fits = [](QComboBox* combo, int index) { return index >= 0 && index < combo->count(); };
+    for (int i = 0; i < tabEncoders->count(); ++i) {
+        if (tabEncoders->tabData(i).toString() == c.tab) {
+            tabEncoders->setCurrentIndex(i);
+        }
+    }
+    for (const auto& [combo, index] :
+         {std::pair{cboMP3Bit, c.mp3Bitrate}, std::pair{cboMP3VBRBit, c.mp3MaxVbrBitrate},
+          std::pair{cboMP3VBRQ, c.mp3VbrQuality}, std::pair{cboAPELevel, c.apeLevel}}) {
+        if (fits(combo, index)) {
+            selectAndApply(combo, index);
+        }
+    }
+    chkMP3VBR->setChecked(c.mp3Vbr);
+    chkWAVWriteHdr->setChecked(c.wavHeader);
+    const QList<cd::WavFormat> formats = cd::offeredWavFormats();
+    if (m_encoders.wav && c.wavFormat >= 0 && c.wavFormat < formats.size()) {
+        m_encoders.wav->setFormat(formats[c.wavFormat]);
+        refreshWavLabel();
+    }
+    if (fits(cboWMACodecs, c.wmaCodec)) {
+        selectAndApply(cboWMACodecs, c.wmaCodec);
+        if (fits(cboWMAFormat, c.wmaFormat)) {
+            selectAndApply(cboWMAFormat, c.wmaFormat);
+        }
     }
     showPanel();
 }

@@ -27,6 +27,21 @@ struct Encoders {
     std::shared_ptr<cd::WmaEncoder> wma;
 };
 
+// What the panels show, as positions in their lists, so that it can be kept between starts.
+// An entry that does not fit its list when applied leaves that control as it is.
+struct PanelChoices {
+    QString tab = QStringLiteral("MP3");
+    int mp3Bitrate = 8; // "128"
+    int mp3MaxVbrBitrate = 8;
+    int mp3VbrQuality = 0;
+    bool mp3Vbr = false;
+    bool wavHeader = true;
+    int wavFormat = -1; // position in the offered WAV formats; -1: the encoder's own
+    int apeLevel = 0;
+    int wmaCodec = 0;
+    int wmaFormat = 0;
+};
+
 class EncoderPanels : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +56,10 @@ public:
     QString selectedKey() const;
     // The encoder of the selected tab.
     std::shared_ptr<cd::AudioEncoder> selectedEncoder() const;
+    // The choices the panels show, and applying them (each applied to its encoder as the
+    // user's choice is).
+    PanelChoices choices() const;
+    void apply(const PanelChoices& choices);
 
     QTabBar* tabEncoders = nullptr;
     QWidget* picEncMP3 = nullptr;

@@ -186,7 +186,15 @@ void MainWindow::load() {
     // under it need no painting.
     picDoor->setAttribute(Qt::WA_OpaquePaintEvent,
                           imgDoor->pixmap().deviceIndependentSize().toSize() == picDoor->size());
+    m_remembered = readRipSettings(defaultOutputFolder());
     Timer1->start();
+}
+
+void MainWindow::saveSettings() {
+    if (!m_encoders.wav) {
+        return; // closed before the panels were set up: nothing of the user's to keep
+    }
+    writeRipSettings({panels->choices(), txtPath->text()});
 }
 
 void MainWindow::releaseComponents() {
@@ -212,6 +220,10 @@ void MainWindow::reinitialise() {
     m_encoders.wma = std::make_shared<cd::WmaEncoder>();
     panels->setUp(m_encoders);
     txtPath->setText(defaultOutputFolder());
+    if (m_restoreRemembered) {
+        panels->apply(m_remembered.panels);
+        txtPath->setText(m_remembered.outputFolder);
+    }
     if (!fillDrives()) {
         Timer1->stop();
         showMessage(QStringLiteral("You don't have a CD/DVD Rom, Program is Closing Now."),
@@ -234,6 +246,7 @@ void MainWindow::endProgram() {
 
 void MainWindow::refresh() {
     m_failedSelection.clear();
+    m_restoreRemembered = false;
     lvwTracks->clear();
     picDoor->show();
     Timer1->start();
@@ -289,6 +302,7 @@ void MainWindow::start() {
         prgTotal->setValue(value);
     };
     job.onStarted = [this] {
+        saveSettings();
         showStatus(QString());
         prgCurrent->setValue(0);
         setRipping(true);
@@ -356,6 +370,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     Timer1->stop();
+    saveSettings();
     releaseComponents();
     SkinH_Detach();
     startLauncher();

@@ -4,11 +4,14 @@
 // tracks of the current disc, holds the encoder panels and the output folder, and drives
 // the rip job with its progress bars and Cancel. At Start the job takes its own copy of the
 // drive, the ticked rows, the encoder with its settings and the folder; until it ends, the
-// controls that would change any of them are disabled.
+// controls that would change any of them are disabled. The encoder tab, the panels' choices
+// and the output folder are kept between starts (RipSettings): the re-initialisations after
+// the start put them back, until a Refresh, whose re-initialisations reset them as ever.
 #include "CdDrive.h"
 #include "EncoderPanels.h"
 #include "IDSPCallback.h"
 #include "PCMPreparator.h"
+#include "RipSettings.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -93,6 +96,7 @@ private:
     // Turns the controls that would change a rip off while it runs, and on again after.
     void setRipping(bool ripping);
     void showStatus(const QString& text);
+    void saveSettings();
     // Commands.
     void refresh();
     void browsePath();
@@ -106,8 +110,10 @@ private:
     bool m_ripping = false;
     bool m_closeAfterRip = false;
     bool m_ended = false;
-    QString m_failedSelection; // the entry whose drive could not be selected, already said
-    QPixmap m_face;            // the window's background with its brand block
+    RipSettings m_remembered;        // read at load
+    bool m_restoreRemembered = true; // until a Refresh
+    QString m_failedSelection;       // the entry whose drive could not be selected, already said
+    QPixmap m_face;                  // the window's background with its brand block
 };
 
 } // namespace sonvera::discora

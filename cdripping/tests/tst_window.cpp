@@ -68,6 +68,7 @@ private slots:
         m_beeps = 0;
         m_ends = 0;
         QFile::remove(m_install->path("discora_images.ini"));
+        QFile::remove(m_install->path("setup_discora.ini"));
     }
 
     void noDriveSaysSoAndEnds() {
@@ -213,6 +214,84 @@ private slots:
         QCOMPARE(p.cboWMACodecs->currentIndex(), 0);
         QCOMPARE(fresh.wma->selectedFormat(), 0);
         QCOMPARE(p.selectedKey(), QStringLiteral("WAV")); // the tab stays
+    }
+
+    // The encoder tab, every panel's choice and the output folder are kept between starts and
+    // reach the encoders; a Refresh still resets the panels and the folder.
+    void remembersTheEncoderAndFolderBetweenStarts() {
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+        QString chosen;
+        {
+            auto w = listedWindow();
+            QVERIFY(w);
+            EncoderPanels& p = *w->panels;
+            p.cboMP3Bit->setCurrentText("320");
+            p.cboMP3VBRBit->setCurrentText("256");
+            p.cboMP3VBRQ->setCurrentText("Low");
+            p.chkMP3VBR->setChecked(true);
+            p.chkWAVWriteHdr->setChecked(false);
+            cd::setWavFormatAnswerer([](const cd::WavFormatRequest&) {
+                return cd::WavFormat{48000, 24, 2};
+            });
+            QTest::mouseClick(p.cmdWAVChangeFmt, Qt::LeftButton);
+            cd::setWavFormatAnswerer({});
+            p.cboAPELevel->setCurrentText("Very High");
+            p.cboWMACodecs->setCurrentIndex(1);
+            p.cboWMAFormat->setCurrentIndex(2);
+            p.tabEncoders->setCurrentIndex(2); // APE
+            chosen = outputFolder(*w, "remembered");
+            w->close();
+            QCOMPARE(m_ends, 1);
+        }
+        auto w = listedWindow();
+        QVERIFY(w);
+        EncoderPanels& p = *w->panels;
+        const Encoders enc = w->encoders();
+        QCOMPARE(p.selectedKey(), QStringLiteral("APE"));
+        QVERIFY(p.picEncAPE->isVisible());
+        QCOMPARE(w->txtPath->text(), chosen);
+        QCOMPARE(p.cboMP3Bit->currentText(), QStringLiteral("320"));
+        QCOMPARE(enc.mp3->bitrate(), 320);
+        QCOMPARE(enc.mp3->maxVbrBitrate(), 256);
+        QCOMPARE(enc.mp3->vbrQuality(), 6);
+        QVERIFY(enc.mp3->vbr() && p.chkMP3VBR->isChecked());
+        QVERIFY(!enc.wav->WriteHeader() && !p.chkWAVWriteHdr->isChecked());
+        QCOMPARE(p.lblWAVFormat->text(), QStringLiteral("PCM - 48.000 kHz, 24 Bit, Stereo"));
+        QCOMPARE(enc.ape->compressionLevel(), 4000);
+        QCOMPARE(p.cboAPELevel->currentText(), QStringLiteral("Very High"));
+        QCOMPARE(enc.wma->selectedCodec(), 1);
+        QCOMPARE(enc.wma->selectedFormat(), 2);
+
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return w->encoders().mp3 != enc.mp3; }, 5000));
+        QCOMPARE(w->encoders().mp3->bitrate(), 128);
+        QCOMPARE(w->encoders().ape->compressionLevel(), 1000);
+        QCOMPARE(p.lblWAVFormat->text(), QStringLiteral("PCM - 44.100 kHz, 16 Bit, Stereo"));
+        QCOMPARE(w->txtPath->text(), MainWindow::defaultOutputFolder());
+    }
+
+    // A settings file that holds nothing usable gives the defaults.
+    void unusableSettingsGiveTheDefaults() {
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+        QFile ini(m_install->path("setup_discora.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        for (const char* value :
+             {"OGG", "99", "-3", "x", "7", "maybe", "1e9", "2.5", "50", "-1", ""}) {
+            ini.write(QByteArray("\"") + value + "\"\r\n");
+        }
+        ini.close();
+        auto w = listedWindow();
+        QVERIFY(w);
+        const Encoders enc = w->encoders();
+        QCOMPARE(w->panels->selectedKey(), QStringLiteral("MP3"));
+        QCOMPARE(enc.mp3->bitrate(), 128);
+        QCOMPARE(enc.mp3->maxVbrBitrate(), 128);
+        QVERIFY(!enc.mp3->vbr());
+        QVERIFY(enc.wav->WriteHeader());
+        QCOMPARE(enc.wav->format(), cd::WavFormat{});
+        QCOMPARE(enc.ape->compressionLevel(), 3000); // "2.5" is 2, the half going to the even
+        QCOMPARE(enc.wma->selectedCodec(), 0);
+        QCOMPARE(w->txtPath->text(), MainWindow::defaultOutputFolder());
     }
 
     void ripsTicksOneAndThreeToMp3() {
