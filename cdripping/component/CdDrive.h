@@ -1,10 +1,10 @@
 #pragma once
 // The CD drives of the machine, and the disc images named in "discora_images.ini" (in the
-// user's config folder, or beside the program), each standing as one more drive. Drives are lettered D:, E:, ... in the
-// order the CD library reports them, the images following. One drive is current (its
-// table of contents is listed); one track at a time can be opened for reading, by a path
-// of the form "D:\Track01.cda", and is read sector by sector with full verification and
-// jitter correction. The drive is also the PCM source of the PCMPreparator.
+// user's config folder, or beside the program), each standing as one more drive. Drives are
+// lettered D:, E:, ... in the order the CD library reports them, the images following. One drive is
+// current (its table of contents is listed); one track at a time can be opened for reading, by a
+// path of the form "D:\Track01.cda", and is read sector by sector with full verification and jitter
+// correction. The drive is also the PCM source of the PCMPreparator.
 #include "TrackList.h"
 
 #include <QByteArray>
@@ -24,8 +24,12 @@ public:
     int DriveCount() const;
     QString DriveName(int i) const;   // vendor and model, or the image's file name
     QString DriveLetter(int i) const; // "D", "E", ...
-    bool SelectDrive(int i);          // true when drive i became current
-    TrackList DiscTracks() const;     // of the current drive; empty without a disc
+    // The device or image file drive i reads from.
+    QString DrivePath(int i) const {
+        return i >= 0 && i < m_sources.size() ? m_sources[i].path : QString();
+    }
+    bool SelectDrive(int i);      // true when drive i became current
+    TrackList DiscTracks() const; // of the current drive; empty without a disc
     ReadProgress& TrackProgress() { return m_progress; }
     int OpenTrack(const QString& path); // 0 when opened
     int CloseTrack();

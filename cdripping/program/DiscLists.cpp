@@ -5,6 +5,7 @@
 #include "RipNaming.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -22,13 +23,25 @@ bool MainWindow::fillDrives() {
         if (cboDevices->count() == 0) {
             return false;
         }
-        cboDevices->setCurrentIndex(0);
     }
-    selectDrive(0, false);
+    // The image the user opened last is the current drive; else the first entry.
+    int entry = 0;
+    for (int k = m_drive->DriveCount() - 1; k >= 0 && !m_wantedImage.isEmpty(); --k) {
+        if (QDir::cleanPath(m_drive->DrivePath(k)) == m_wantedImage) {
+            entry = k;
+            break;
+        }
+    }
+    {
+        const QSignalBlocker block(cboDevices);
+        cboDevices->setCurrentIndex(entry);
+    }
+    selectDrive(entry, false);
     return true;
 }
 
 void MainWindow::chooseDrive(int entry) {
+    m_wantedImage.clear();
     selectDrive(entry, true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "Dialogs.h"
+#include "ImageList.h"
 #include "InstallPaths.h"
 #include "Layout.h"
 #include "Messages.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +107,9 @@ void MainWindow::buildControls() {
     cmdUncheckAll =
         button(this, "cmdUncheckAll", QStringLiteral("Unheck All"), 1740, 3420, 1500, 360);
 
+    cmdOpenImage =
+        button(this, "cmdOpenImage", QStringLiteral("Open a disc image…"), 5175, 3420, 2400, 360);
+
     lblEncoder = label(this, QStringLiteral("Encode As:"), 120, 3900, 2000);
     panels = new EncoderPanels(this);
 
@@ -166,6 +171,7 @@ void MainWindow::buildControls() {
     connect(cmdCheckAll, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(cmdUncheckAll, &QPushButton::clicked, this, [this] { setAllTicks(false); });
     connect(cmdBrowsePath, &QPushButton::clicked, this, &MainWindow::browsePath);
+    connect(cmdOpenImage, &QPushButton::clicked, this, &MainWindow::openImage);
     connect(cmdStart, &QPushButton::clicked, this, &MainWindow::start);
     connect(cmdCancel, &QPushButton::clicked, this, &MainWindow::cancel);
 }
@@ -187,6 +193,7 @@ void MainWindow::load() {
     picDoor->setAttribute(Qt::WA_OpaquePaintEvent,
                           imgDoor->pixmap().deviceIndependentSize().toSize() == picDoor->size());
     m_remembered = readRipSettings(defaultOutputFolder());
+    m_loaded = true;
     Timer1->start();
 }
 
@@ -225,11 +232,60 @@ void MainWindow::reinitialise() {
         txtPath->setText(m_remembered.outputFolder);
     }
     if (!fillDrives()) {
-        Timer1->stop();
-        showMessage(QStringLiteral("You don't have a CD/DVD Rom, Program is Closing Now."),
-                    MessageIcon::None, MessageButtons::Ok, QStringLiteral("Exit"));
+        noDrive();
+    }
+}
+
+void MainWindow::noDrive() {
+    Timer1->stop();
+    if (showMessage(QStringLiteral("You don't have a CD/DVD drive.\n"
+                                   "Open a disc image… (.cue, .toc or .nrg) to rip from it?"),
+                    MessageIcon::Question, MessageButtons::YesNo,
+                    QStringLiteral("Exit")) != MessageAnswer::Yes) {
         startLauncher();
         endProgram();
+        return;
+    }
+    // The window stays, its way in uncovered, whether or not an image is chosen now.
+    picDoor->hide();
+    openImage();
+}
+
+void MainWindow::openImage() {
+    const QString path = PickOpenFile(this, QStringLiteral("Open a disc image"), QDir::homePath(),
+                                      discImageFilter());
+    if (!path.isEmpty()) {
+        openImages({path});
+    }
+}
+
+void MainWindow::openImages(const QStringList& paths) {
+    QStringList problems;
+    for (const QString& path : paths) {
+        QString error;
+        if (rememberImage(path, &error)) {
+            m_wantedImage = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        } else {
+            problems << error;
+        }
+    }
+    if (!problems.isEmpty()) {
+        showMessage(problems.join(u'\n'), MessageIcon::Warning);
+    }
+    if (m_loaded && !m_ripping && !m_wantedImage.isEmpty()) {
+        reloadDrives();
+    }
+}
+
+void MainWindow::reloadDrives() {
+    createComponents();
+    m_failedSelection.clear();
+    if (!fillDrives()) {
+        return;
+    }
+    // Without tracks the usual wait for a disc goes on.
+    if (lvwTracks->topLevelItemCount() == 0) {
+        Timer1->start();
     }
 }
 

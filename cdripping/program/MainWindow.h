@@ -1,6 +1,8 @@
 #pragma once
 // The ripping program's one window, frmMain: it owns the CD and encoder component objects,
-// waits for a disc with a once-a-second re-initialisation cycle, lists the drives and the
+// waits for a disc with a once-a-second re-initialisation cycle, lists the drives (and the disc
+// images the user opened, which stand as drives: without any drive the window offers to open
+// one instead of closing) and the
 // tracks of the current disc, holds the encoder panels and the output folder, and drives
 // the rip job with its progress bars and Cancel. At Start the job takes its own copy of the
 // drive, the ticked rows, the encoder with its settings and the folder; until it ends, the
@@ -42,6 +44,11 @@ public:
     bool isRipping() const { return m_ripping; }
     const Encoders& encoders() const { return m_encoders; }
 
+    // Disc images to list as drives (the command line's, or a later start's): each is kept in
+    // the image list and the last one becomes the current drive; a path that is no disc image
+    // is said once. Before load() they wait for the first re-initialisation.
+    void openImages(const QStringList& paths);
+
     // How the program ends (default: quit the application). Tests may watch it.
     static void setProgramEnder(std::function<void()> ender);
 
@@ -55,6 +62,7 @@ public:
     QPushButton* cmdRefresh = nullptr;
     QPushButton* cmdCheckAll = nullptr;
     QPushButton* cmdUncheckAll = nullptr;
+    QPushButton* cmdOpenImage = nullptr; // "Open a disc image…"
     QTreeWidget* lvwTracks = nullptr;
     QLabel* lblEncoder = nullptr;
     EncoderPanels* panels = nullptr;
@@ -100,6 +108,10 @@ private:
     // Commands.
     void refresh();
     void browsePath();
+    void openImage(); // asks for a disc image and lists it
+    // Reads the drive list again, keeping the panels, and selects the wanted image.
+    void reloadDrives();
+    void noDrive();
     void start();
     void cancel();
 
@@ -112,8 +124,10 @@ private:
     bool m_ended = false;
     RipSettings m_remembered;        // read at load
     bool m_restoreRemembered = true; // until a Refresh
-    QString m_failedSelection;       // the entry whose drive could not be selected, already said
-    QPixmap m_face;                  // the window's background with its brand block
+    QString m_wantedImage;           // the path of the image to select when the drives are listed
+    bool m_loaded = false;
+    QString m_failedSelection; // the entry whose drive could not be selected, already said
+    QPixmap m_face;            // the window's background with its brand block
 };
 
 } // namespace sonvera::discora

@@ -1,4 +1,5 @@
-// The CD ripping program: one running copy, its window, and the launcher at the end.
+// The CD ripping program: one running copy, its window, and the launcher at the end. Disc
+// images named on the command line (or by a later start) are listed as drives.
 #include "Dialogs.h"
 #include "MainWindow.h"
 #include "Messages.h"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     const sonvera::ProgramInfo info{
         QStringLiteral("discora"), QStringLiteral("Discora"), QStringLiteral("[IMAGE]"),
         QStringLiteral("Rips audio CD tracks, or a disc image, to MP3, WAV, APE or WMA.")};
-    if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
+    QStringList images;
+    if (const auto status = sonvera::answerProgramOptions(argc, argv, info, &images)) {
         return *status;
     }
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
@@ -26,11 +28,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     sonvera::SingleInstance instance(QStringLiteral("discora"));
-    if (!instance.acquire()) {
+    if (!instance.acquire(images)) {
         return 0;
     }
     QApplication::setQuitOnLastWindowClosed(false);
     sonvera::discora::MainWindow window;
+    QObject::connect(&instance, &sonvera::SingleInstance::argumentsArrived, &window,
+                     [&window](const QStringList& paths) {
+                         window.openImages(paths);
+                         window.showNormal();
+                         window.raise();
+                         window.activateWindow();
+                     });
+    window.openImages(images);
     window.load();
     if (!window.hasEnded()) {
         window.show();

@@ -71,21 +71,96 @@ private slots:
         QFile::remove(m_install->path("setup_discora.ini"));
     }
 
-    void noDriveSaysSoAndEnds() {
+    // Without any drive the start message offers a disc image instead of only closing: No
+    // ends the program as before; Yes opens the image, which is listed as a drive and kept
+    // for the next start; a cancelled dialog leaves the window open with its way in.
+    void noDriveOffersADiscImage() {
         if (cd::CdDrive().DriveCount() > 0) {
             QSKIP("this machine has a CD drive");
         }
+        {
+            test::MessageRecorder messages;
+            messages.answers = {MessageAnswer::No};
+            MainWindow w;
+            w.load();
+            w.show();
+            QVERIFY(test::waitUntil([&] { return m_ends > 0; }, 10000));
+            QCOMPARE(messages.texts(),
+                     QStringList{"You don't have a CD/DVD drive.\n"
+                                 "Open a disc image… (.cue, .toc or .nrg) to rip from it?"});
+            QCOMPARE(messages.messages[0].title, QStringLiteral("Exit"));
+            QCOMPARE(messages.messages[0].buttons, MessageButtons::YesNo);
+            QVERIFY(w.hasEnded() && !w.isVisible() && !w.Timer1->isActive());
+        }
+        {
+            test::MessageRecorder messages;
+            messages.answers = {MessageAnswer::Yes};
+            test::DialogAnswers dialogs;
+            dialogs.answers = {std::nullopt};
+            MainWindow w;
+            w.load();
+            w.show();
+            QVERIFY(test::waitUntil([&] { return !dialogs.requests.isEmpty(); }, 10000));
+            QVERIFY(!w.hasEnded() && w.isVisible());
+            QVERIFY(w.picDoor->isHidden() && w.cmdOpenImage->isVisible());
+            QVERIFY(dialogs.requests[0].filter.contains("*.cue;*.toc;*.nrg"));
+        }
+        QCOMPARE(m_ends, 1);
+        {
+            test::MessageRecorder messages;
+            messages.answers = {MessageAnswer::Yes};
+            test::DialogAnswers dialogs;
+            dialogs.answers = {m_image.cuePath};
+            MainWindow w;
+            w.load();
+            w.show();
+            QVERIFY(test::waitUntil([&] { return w.lvwTracks->topLevelItemCount() == 4; }, 10000));
+            QCOMPARE(w.cboDevices->currentText(), QStringLiteral("D: disc.cue"));
+            QCOMPARE(messages.messages.size(), 1);
+        }
+        auto again = listedWindow();
+        QVERIFY(again);
+        QCOMPARE(again->lvwTracks->topLevelItemCount(), 4);
+        QCOMPARE(m_ends, 1);
+    }
+
+    // An image opened in the window, or named on the command line before the window loads,
+    // is listed as a drive, becomes the current one and is kept in the image list; a file
+    // that is no disc image is said once.
+    void openedAndCommandLineImagesAreListed() {
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+        const test::DiscImage other = test::makeDiscImage(m_install->makeDir("other"), {75}, 0);
+        QVERIFY(!other.cuePath.isEmpty());
         test::MessageRecorder messages;
+        {
+            auto w = listedWindow();
+            QVERIFY(w);
+            const int drives = w->cboDevices->count();
+            test::DialogAnswers dialogs;
+            dialogs.answers = {other.cuePath};
+            QTest::mouseClick(w->cmdOpenImage, Qt::LeftButton);
+            QCOMPARE(w->cboDevices->count(), drives + 1);
+            QCOMPARE(w->cboDevices->currentIndex(), drives);
+            QCOMPARE(w->lvwTracks->topLevelItemCount(), 1);
+            QCOMPARE(w->lvwTracks->topLevelItem(0)->text(1), QStringLiteral("00:01:00"));
+        }
+        QFile list(m_install->path("discora_images.ini"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(list.readAll())
+                     .split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts),
+                 (QStringList{m_image.cuePath, other.cuePath}));
+        QVERIFY(messages.messages.isEmpty());
+
         MainWindow w;
+        w.openImages({m_install->path("image/disc.bin"), m_image.cuePath});
+        QCOMPARE(messages.texts(),
+                 QStringList{"disc.bin is not a disc image: Discora opens .cue, .toc and .nrg "
+                             "files."});
         w.load();
         w.show();
-        QVERIFY(test::waitUntil([&] { return m_ends > 0; }, 10000));
-        QCOMPARE(messages.texts(),
-                 QStringList{"You don't have a CD/DVD Rom, Program is Closing Now."});
-        QCOMPARE(messages.messages[0].title, QStringLiteral("Exit"));
-        QVERIFY(w.hasEnded());
-        QVERIFY(!w.isVisible());
-        QVERIFY(!w.Timer1->isActive());
+        QVERIFY(test::waitUntil([&] { return !w.Timer1->isActive(); }, 10000));
+        QCOMPARE(w.lvwTracks->topLevelItemCount(), 4);
+        QCOMPARE(w.cboDevices->count(), 2); // listed once
     }
 
     void listsTheImageAndItsTracks() {
