@@ -141,7 +141,8 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
         *reason = QStringLiteral("no encoder or drive");
         return TrackEnd::Failed;
     }
-    tools::TempOutput output(fileName, kProgram);
+    // Named, as some writers put a scratch file beside theirs and rename it into place.
+    tools::TempOutput output(fileName, kProgram, true);
     QString error;
     bool ok = false;
     bool opened = false;
@@ -153,7 +154,7 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
         *reason = QStringLiteral("the track could not be prepared for reading");
     } else if (!output.create(&error)) {
         *reason = QStringLiteral("the output file could not be created: ") + error;
-    } else if (encoder->OpenOutput(output.target(), 44100, 2, 16, blockSize) != 0 ||
+    } else if (encoder->OpenOutput(output.namedPath(), 44100, 2, 16, blockSize) != 0 ||
                blockSize <= 0) {
         *reason = QStringLiteral("the output file could not be created");
     } else {

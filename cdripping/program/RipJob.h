@@ -2,12 +2,13 @@
 // The rip job: encodes every ticked track of the disc, in order, into one file per track
 // in the output folder, with one encoder. It runs on the caller's thread and lets window
 // events run every few milliseconds, so the window stays alive and its Cancel can be seen; a
-// cancel stops the job within the track being encoded. Each file is written as an unnamed
-// file in the output folder (or, where the file system has none, under a hidden name of ours)
-// and gets its own name only when its track is finished, by a link or rename that never
-// replaces or follows anything standing under that name; a failed or cancelled track leaves
-// no file, and the job reports which tracks were finished, which failed and which was cut
-// short. Hidden files a killed rip left in the folder are removed when the next job starts.
+// cancel stops the job within the track being encoded. Each file is written under a hidden
+// name of ours in the output folder (".Track 2.discora-<pid>-<6 letters>.mp3", made new, never
+// through a link) and gets its own name only when its track is finished, by a rename that
+// never replaces or follows anything standing under that name; a failed or cancelled track
+// leaves no file, and the job reports which tracks were finished, which failed and which was
+// cut short. The hidden files a killed rip left (and the ".part" files of earlier versions)
+// are removed when the next job starts in that folder.
 #include "AudioEncoder.h"
 #include "CdDrive.h"
 #include "IDSPCallback.h"

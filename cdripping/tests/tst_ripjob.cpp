@@ -220,8 +220,8 @@ private slots:
         QCOMPARE(totals.last(), qMakePair(4, 4));
     }
 
-    // While a track is written nothing stands under its name (the file has none yet, or a
-    // hidden one); it gets the name only when finished.
+    // While a track is written it has a hidden name of ours; it gets its own name only when
+    // finished.
     void noNameUntilFinished() {
         RecordingEncoder enc;
         const QString out = m_install->makeDir("temporary");
@@ -233,9 +233,9 @@ private slots:
         };
         RipJob j = job(&enc, out, {3});
         QVERIFY(j.run().failures.isEmpty());
-        for (const QString& name : seen) {
-            QVERIFY2(name.startsWith(u'.') && !name.contains("Track 3.pcm"), qPrintable(name));
-        }
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith(".Track 3.discora-") && seen[0].endsWith(".pcm"),
+                 qPrintable(seen[0]));
         QCOMPARE(files(out), QStringList{"Track 3.pcm"});
     }
 

@@ -412,6 +412,37 @@ private slots:
         QCOMPARE(w->prgTotal->maximum(), 1);
     }
 
+    // Every format goes through the job's temporary and gets its name when finished.
+    void everyFormatIsWritten_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("WAV") << 1 << "Track 2.wav" << true;
+        QTest::newRow("APE") << 2 << "Track 2.ape" << true;
+        QTest::newRow("WMA") << 3 << "Track 2.wma" << false;
+    }
+    void everyFormatIsWritten() {
+        QFETCH(int, tab);
+        QFETCH(QString, name);
+        QFETCH(bool, lossless);
+        QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
+        test::MessageRecorder messages;
+        auto w = listedWindow();
+        QVERIFY(w);
+        w->panels->tabEncoders->setCurrentIndex(tab);
+        tickOnly(*w, {2});
+        const QString out = outputFolder(*w, "format-" + name);
+        QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+        const QByteArray pcm = test::decodePcm16(out + name, 44100, 2);
+        if (lossless) {
+            QVERIFY(pcm == m_image.audio[1]);
+        } else {
+            QVERIFY(qAbs(pcm.size() / 4.0 / 44100 - 120 / 75.0) < 0.1);
+        }
+    }
+
     void cancelDuringTheSecondOfThree() {
         QVERIFY(test::listImage(m_install->folder(), m_image.cuePath));
         test::MessageRecorder messages;

@@ -46,7 +46,8 @@ bool ownerGone(long long pid, const QString& toolName) {
 }
 } // namespace
 
-TempOutput::TempOutput(const QString& finalPath, const QString& toolName) : m_toolName(toolName) {
+TempOutput::TempOutput(const QString& finalPath, const QString& toolName, bool named)
+    : m_toolName(toolName), m_named(named) {
     const QByteArray path = nativeName(finalPath);
     const qsizetype slash = path.lastIndexOf('/');
     m_folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
@@ -122,14 +123,16 @@ bool TempOutput::create(QString* error) {
         return false;
     }
     removeStale();
-    // Not closed on exec: the encoder child writes through it.
-    m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_RDWR, 0666);
-    if (m_fd >= 0) {
-        return true;
-    }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        *error = systemError(errno);
-        return false;
+    if (!m_named) {
+        // Not closed on exec: the encoder child writes through it.
+        m_fd = ::openat(m_folderFd, ".", O_TMPFILE | O_RDWR, 0666);
+        if (m_fd >= 0) {
+            return true;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            *error = systemError(errno);
+            return false;
+        }
     }
     // No unnamed files here: a hidden name, made by this process alone.
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
@@ -152,6 +155,10 @@ bool TempOutput::create(QString* error) {
 
 QString TempOutput::target() const {
     return QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+}
+
+QString TempOutput::namedPath() const {
+    return m_namedTemp.isEmpty() ? QString() : nameFromNative(m_folder + '/' + m_namedTemp);
 }
 
 long long TempOutput::size() const {

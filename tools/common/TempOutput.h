@@ -15,7 +15,9 @@ namespace sonvera::tools {
 
 class TempOutput {
 public:
-    TempOutput(const QString& finalPath, const QString& toolName);
+    // `named`: always the hidden name, for writers that must reach the file by a path in its
+    // own folder (one that writes a scratch file beside it and renames it into place).
+    TempOutput(const QString& finalPath, const QString& toolName, bool named = false);
     ~TempOutput(); // drops the file unless committed
 
     TempOutput(const TempOutput&) = delete;
@@ -25,6 +27,8 @@ public:
     bool create(QString* error);
     // "/proc/self/fd/N": where this process and its children write the output.
     QString target() const;
+    // The hidden name's path while the file has one (empty for an unnamed file).
+    QString namedPath() const;
     long long size() const;
 
     // Gives the file its final name. Without `replace`, an existing file of that name is left
@@ -44,6 +48,7 @@ private:
     int m_fd = -1;
     QByteArray m_namedTemp; // the hidden name, when the file system has no unnamed files
     bool m_committed = false;
+    bool m_named = false;
 };
 
 } // namespace sonvera::tools
