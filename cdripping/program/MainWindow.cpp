@@ -240,8 +240,7 @@ void MainWindow::noDrive() {
     Timer1->stop();
     if (showMessage(QStringLiteral("You don't have a CD/DVD drive.\n"
                                    "Open a disc image… (.cue, .toc or .nrg) to rip from it?"),
-                    MessageIcon::Question, MessageButtons::YesNo,
-                    QStringLiteral("Exit")) != MessageAnswer::Yes) {
+                    MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) {
         startLauncher();
         endProgram();
         return;
@@ -396,10 +395,10 @@ void MainWindow::setRipping(bool ripping) {
     m_ripping = ripping;
     cmdStart->setEnabled(!ripping);
     cmdCancel->setEnabled(ripping);
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cboDevices, cmdRefresh, cmdCheckAll, cmdUncheckAll,
-                                         panels->tabEncoders, panels->picEncMP3, panels->picEncWAV,
-                                         panels->picEncAPE, panels->picEncWMA, cmdBrowsePath}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cboDevices, cmdRefresh, cmdCheckAll, cmdUncheckAll, panels->tabEncoders,
+             panels->picEncMP3, panels->picEncWAV, panels->picEncAPE, panels->picEncWMA,
+             cmdBrowsePath, cmdOpenImage}) {
         w->setEnabled(!ripping);
     }
     // The list stays readable and scrollable; only its ticks are held.

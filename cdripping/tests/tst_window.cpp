@@ -88,7 +88,6 @@ private slots:
             QCOMPARE(messages.texts(),
                      QStringList{"You don't have a CD/DVD drive.\n"
                                  "Open a disc image… (.cue, .toc or .nrg) to rip from it?"});
-            QCOMPARE(messages.messages[0].title, QStringLiteral("Exit"));
             QCOMPARE(messages.messages[0].buttons, MessageButtons::YesNo);
             QVERIFY(w.hasEnded() && !w.isVisible() && !w.Timer1->isActive());
         }
@@ -490,7 +489,8 @@ private slots:
         const QString out = outputFolder(*w, "held");
         QList<QWidget*> held = {w->cboDevices,        w->cmdRefresh,          w->cmdCheckAll,
                                 w->cmdUncheckAll,     w->panels->tabEncoders, w->panels->picEncWAV,
-                                w->panels->cboMP3Bit, w->cmdBrowsePath,       w->cmdStart};
+                                w->panels->cboMP3Bit, w->cmdBrowsePath,       w->cmdStart,
+                                w->cmdOpenImage};
         bool checked = false;
         connect(w->prgCurrent, &QProgressBar::valueChanged, this, [&](int v) {
             if (checked || v == 0) {
