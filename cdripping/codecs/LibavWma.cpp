@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
@@ -235,7 +236,10 @@ std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& 
     if (swr_alloc_set_opts2(&out->swr, &out->codec->ch_layout, out->codec->sample_fmt,
                             out->codec->sample_rate, &inLayout, AV_SAMPLE_FMT_S16, inRate, 0,
                             nullptr) < 0 ||
-        swr_init(out->swr) < 0) {
+        // The encoders take float samples, for which the library would mix stereo down to
+        // mono at the sum of the two channels' levels (3 dB up, clipping on loud tracks);
+        // capped at unity, a mono file is as loud as the stereo source.
+        av_opt_set_double(out->swr, "rematrix_maxval", 1.0, 0) < 0 || swr_init(out->swr) < 0) {
         return nullptr;
     }
     out->fifo = av_audio_fifo_alloc(out->codec->sample_fmt, out->codec->ch_layout.nb_channels,

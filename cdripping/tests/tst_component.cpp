@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace sonvera;
 using namespace sonvera::cd;
 
@@ -229,6 +231,44 @@ private slots:
         QCOMPARE(p.channels, f.channels);
         QVERIFY2(qAbs(p.duration - seconds(3)) <= 1 / 75.0,
                  qPrintable(QString::number(p.duration) + " " + f.name()));
+    }
+
+    // Mixing the two channels of a tone that is the same on both must give that tone at its
+    // own level: no gain, so a loud track cannot clip.
+    void wmaMonoKeepsTheLevel() {
+        WmaEncoder wma;
+        int codec = -1, format = -1;
+        for (int c = 0; c < wma.CodecCount() && format < 0; ++c) {
+            const QList<WmaFormat>& formats = WmaEncoder::codecs()[c].formats;
+            for (int f = 0; f < formats.size(); ++f) {
+                if (formats[f].channels == 1 && formats[f].rate == 44100 &&
+                    (format < 0 || formats[f].bitrate > formats[format].bitrate)) {
+                    codec = c;
+                    format = f;
+                }
+            }
+        }
+        if (format < 0) {
+            QSKIP("no mono format at 44100 Hz");
+        }
+        QVERIFY(wma.SelectFormat(codec, format));
+        QVERIFY(rip(wma, 2, out("t2-mono.wma")));
+        auto levels = [](const QByteArray& pcm, int channels) {
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            const qsizetype n = pcm.size() / 2 / channels;
+            double sum = 0;
+            int peak = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                sum += double(s[i * channels]) * s[i * channels];
+                peak = std::max(peak, std::abs(int(s[i * channels])));
+            }
+            return std::pair(std::sqrt(sum / std::max<qsizetype>(n, 1)), peak);
+        };
+        const auto [sourceRms, sourcePeak] = levels(m_image.audio[1], 2);
+        const auto [monoRms, monoPeak] = levels(test::decodePcm16(out("t2-mono.wma")), 1);
+        const double gainDb = 20 * std::log10(monoRms / sourceRms);
+        QVERIFY2(std::abs(gainDb) < 0.5, qPrintable(QString::number(gainDb) + " dB"));
+        QVERIFY2(monoPeak < sourcePeak * 1.2, qPrintable(QString::number(monoPeak)));
     }
 
     void wmaRefusesWhatItCannotDo() {
