@@ -1,7 +1,8 @@
 #pragma once
 // The table of contents of a disc as the drive reports it: one entry per track, in disc
 // order, followed by the lead-out entry, so that a track's length is the next entry's start
-// minus its own. Addresses are in frames (sectors) of 1/75 s.
+// minus its own (never negative: a track said to start beyond the lead-out is refused and
+// listed at the lead-out). Addresses are in frames (sectors) of 1/75 s.
 #include <QList>
 #include <cstdint>
 
@@ -11,9 +12,12 @@ namespace sonvera::cd {
 class TrackInfo {
 public:
     TrackInfo() = default;
-    TrackInfo(bool audio, int startSector, std::uint8_t number)
-        : m_audio(audio), m_start(startSector), m_number(number) {}
+    TrackInfo(bool audio, int startSector, std::uint8_t number, bool refused = false)
+        : m_audio(audio && !refused), m_start(startSector), m_number(number), m_refused(refused) {}
+    // False for data tracks and for tracks that cannot be read (see IsRefused).
     bool IsAudio() const { return m_audio; }
+    // A track the disc or image names but whose sectors lie beyond its data; never read.
+    bool IsRefused() const { return m_refused; }
     int StartSector() const { return m_start; }
     std::uint8_t TrackNumber() const { return m_number; }
 
@@ -21,6 +25,7 @@ private:
     bool m_audio = false;
     int m_start = 0;
     std::uint8_t m_number = 0;
+    bool m_refused = false;
 };
 
 // The entries of a disc; empty when there is no readable disc.
