@@ -15,6 +15,11 @@ namespace {
 // every one would cost more than the reading. Clicks, repaints and the current track's bar are
 // still served a hundred times a second, and always at the start of a track.
 constexpr qint64 kPumpIntervalMs = 10;
+
+// The component's own reason for a failure, where it gave one.
+QString orDefault(const QString& reason, const QString& fallback) {
+    return reason.isEmpty() ? fallback : reason;
+}
 } // namespace
 
 QString RipJob::partName(const QString& finalName) {
@@ -111,11 +116,12 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
     bool opened = false;
     int blockSize = 0;
     if (drive->OpenTrack(trackSourcePath(driveLetter, row)) != 0) {
-        *reason = QStringLiteral("the track could not be opened");
+        *reason = orDefault(drive->lastError(), QStringLiteral("the track could not be opened"));
     } else if (!preparator->Init(drive, callback, false)) {
         *reason = QStringLiteral("the track could not be prepared for reading");
     } else if (encoder->OpenOutput(part, 44100, 2, 16, blockSize) != 0 || blockSize <= 0) {
-        *reason = QStringLiteral("the output file could not be created");
+        *reason =
+            orDefault(encoder->lastError(), QStringLiteral("the output file could not be created"));
     } else {
         opened = true;
         ok = true;
@@ -124,20 +130,21 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
         for (;;) {
             int bytesRead = 0;
             if (!preparator->ReadBlock(buffer.data(), blockSize, bytesRead)) {
-                *reason = QStringLiteral("the disc could not be read");
+                *reason =
+                    orDefault(drive->lastError(), QStringLiteral("the disc could not be read"));
                 ok = false;
                 break;
             }
             if (preparator->EndOfData()) {
                 if (bytesRead > 0 && encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
-                    *reason = QStringLiteral("the encoder failed");
+                    *reason = orDefault(encoder->lastError(), QStringLiteral("the encoder failed"));
                     ok = false;
                 }
                 showCurrent();
                 break;
             }
             if (encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
-                *reason = QStringLiteral("the encoder failed");
+                *reason = orDefault(encoder->lastError(), QStringLiteral("the encoder failed"));
                 ok = false;
                 break;
             }
@@ -156,7 +163,8 @@ bool RipJob::ripTrack(int row, const QString& fileName, QString* reason) {
     preparator->Finish();
     drive->CloseTrack();
     if (encoder->CloseOutput() != 0 && opened && ok) {
-        *reason = QStringLiteral("the output file could not be finished");
+        *reason = orDefault(encoder->lastError(),
+                            QStringLiteral("the output file could not be finished"));
         ok = false;
     }
     if (!ok) {

@@ -100,15 +100,22 @@ private slots:
 
     void refusesWhatIsNoAudioTrack_data() {
         QTest::addColumn<QString>("path");
-        QTest::newRow("data track") << "D:\\Track04.cda";
-        QTest::newRow("past the last track") << "D:\\Track05.cda";
-        QTest::newRow("no such drive") << "E:\\Track01.cda";
-        QTest::newRow("not a track path") << "D:\\Track01.wav";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("data track") << "D:\\Track04.cda"
+                                    << "Track 4 is a data track, not audio.";
+        QTest::newRow("past the last track") << "D:\\Track05.cda"
+                                             << "The disc has no track 5.";
+        QTest::newRow("no such drive") << "E:\\Track01.cda"
+                                       << "There is no drive E:.";
+        QTest::newRow("not a track path") << "D:\\Track01.wav"
+                                          << "D:\\Track01.wav names no track of a drive.";
     }
     void refusesWhatIsNoAudioTrack() {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
         CdDrive drive;
         QVERIFY(drive.OpenTrack(path) != 0);
+        QCOMPARE(drive.lastError(), reason);
         PCMPreparator prep;
         QVERIFY(!prep.Init(&drive, nullptr, false));
     }
@@ -269,6 +276,32 @@ private slots:
         const double gainDb = 20 * std::log10(monoRms / sourceRms);
         QVERIFY2(std::abs(gainDb) < 0.5, qPrintable(QString::number(gainDb) + " dB"));
         QVERIFY2(monoPeak < sourcePeak * 1.2, qPrintable(QString::number(monoPeak)));
+    }
+
+    // A write that fails names the system's reason: a full disk for every format.
+    void encodersSayWhyWritingFailed_data() {
+        QTest::addColumn<QString>("format");
+        for (const char* f : {"wav", "mp3", "wma"}) {
+            QTest::newRow(f) << QString::fromLatin1(f);
+        }
+    }
+    void encodersSayWhyWritingFailed() {
+        QFETCH(QString, format);
+        WavEncoder wav;
+        Mp3Encoder mp3;
+        WmaEncoder wma;
+        AudioEncoder& encoder = format == QLatin1String("wav")   ? static_cast<AudioEncoder&>(wav)
+                                : format == QLatin1String("mp3") ? static_cast<AudioEncoder&>(mp3)
+                                                                 : static_cast<AudioEncoder&>(wma);
+        QVERIFY(!rip(encoder, 1, QStringLiteral("/dev/full")));
+        QCOMPARE(encoder.lastError(), QStringLiteral("No space left on device"));
+    }
+    void apeSaysWhyItCannotWrite() {
+        ApeEncoder ape;
+        int block = 0;
+        QVERIFY(ape.OpenOutput(out("missing/t1.ape"), 44100, 2, 16, block) != 0);
+        QVERIFY2(ape.lastError().contains(QStringLiteral("No such file or directory")),
+                 qPrintable(ape.lastError()));
     }
 
     void wmaRefusesWhatItCannotDo() {

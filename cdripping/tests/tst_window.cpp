@@ -272,8 +272,9 @@ private slots:
         });
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QCOMPARE(inner.messages.size(), 1);
-        QCOMPARE(inner.messages[0].text, QStringLiteral("These tracks could not be ripped:\n"
-                                                        "Track 4: the track could not be opened"));
+        QCOMPARE(inner.messages[0].text,
+                 QStringLiteral("These tracks could not be ripped:\n"
+                                "Track 4: Track 4 is a data track, not audio."));
         QCOMPARE(openedAtMessage, 0);
         QCOMPARE(m_opened.size(), 1);
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
