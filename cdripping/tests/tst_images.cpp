@@ -75,6 +75,27 @@ QByteArray waveFile(const QByteArray& pcm) {
     return h + pcm;
 }
 
+QByteArray be32(quint32 v) {
+    char b[4];
+    qToBigEndian(v, b);
+    return QByteArray(b, 4);
+}
+
+// An image of the kind read through the drive library: one audio track said to hold `frames`
+// sectors, of which `held` are in the file.
+QByteArray nrgImage(const QByteArray& pcm, int frames, int held) {
+    QByteArray image = pcm.left(qsizetype(held) * kSector);
+    image.resize(qsizetype(held) * kSector, '\0');
+    const quint32 footer = quint32(image.size());
+    image +=
+        "ETNF" + be32(20) + be32(0) + be32(quint32(frames) * kSector) + be32(7) + be32(0) + be32(0);
+    image += "END!" + be32(0);
+    char offset[8];
+    qToBigEndian<quint64>(footer, offset);
+    image += "NER5" + QByteArray(offset, 8);
+    return image;
+}
+
 } // namespace
 
 class TestImages : public QObject {
@@ -189,6 +210,27 @@ private slots:
             QVERIFY2(drive.lastError().contains(QStringLiteral("Track %1").arg(t)),
                      qPrintable(drive.lastError()));
         }
+    }
+
+    // Images of other kinds go through the drive library and the verifying reader: they read
+    // exactly, and a cancel is served within the sector being read.
+    void libraryImagesReadAndCancel() {
+        const QString folder = m_install->makeDir(QStringLiteral("nrg"));
+        QVERIFY(writeFile(folder + "/disc.nrg", nrgImage(m_tones.audio[1], 187, 187)));
+        QVERIFY(listImages({folder + "/disc.nrg"}));
+        CdDrive drive;
+        QCOMPARE(drive.DriveCount(), 1);
+        QVERIFY(drive.SelectDrive(0));
+        QCOMPARE(drive.DiscTracks().EntryCount(), 2);
+        QByteArray pcm;
+        QVERIFY2(readTrack(drive, 1, &pcm), qPrintable(drive.lastError()));
+        QVERIFY(pcm == m_tones.audio[1]);
+        int asked = 0;
+        drive.setCancelCheck([&asked] { return ++asked > 20; });
+        QVERIFY(!readTrack(drive, 1, &pcm));
+        QCOMPARE(drive.lastError(), QStringLiteral("Cancelled."));
+        QVERIFY(pcm.size() < m_tones.audio[1].size());
+        QCOMPARE(asked, 21); // asked no more once it said yes
     }
 
     // Files that are no disc image are left out of the drive list, each said once with its
