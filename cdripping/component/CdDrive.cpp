@@ -103,11 +103,13 @@ struct CdDrive::Reader {
     QElapsedTimer sectorTimer;
     int failedReads = 0;
     const std::function<bool()>* cancelled = nullptr;
+    const std::atomic<bool>* stopRequest = nullptr;
     QString stop; // why reading was stopped; empty while it goes on
 
     bool stopped() {
         if (stop.isEmpty()) {
-            if (cancelled && *cancelled && (*cancelled)()) {
+            if ((stopRequest && stopRequest->load()) ||
+                (cancelled && *cancelled && (*cancelled)())) {
                 stop = QStringLiteral("Cancelled.");
             } else if (sectorTimer.isValid() && sectorTimer.elapsed() > kSectorTimeLimitMs) {
                 stop = QStringLiteral("The drive could not read sector %1 in %2 seconds.")
@@ -230,7 +232,9 @@ int CdDrive::fail(int code, const QString& reason) {
     return code;
 }
 
-CdDrive::~CdDrive() = default;
+CdDrive::~CdDrive() {
+    CloseTrack();
+}
 
 int CdDrive::DriveCount() const {
     return static_cast<int>(m_sources.size());
@@ -344,6 +348,7 @@ int CdDrive::OpenTrack(const QString& path) {
     const int rc = source.sheet ? openImageTrack(source, track) : openLibraryTrack(source, track);
     if (rc == 0) {
         m_reader->cancelled = &m_cancelled;
+        m_reader->stopRequest = &m_stopRequest;
         m_reader->length = qint64(m_reader->last - m_reader->next + 1) * kSectorBytes;
         m_progress.set(0, m_reader->length);
     }
@@ -416,7 +421,11 @@ int CdDrive::openLibraryTrack(const Source& source, int track) {
 }
 
 int CdDrive::CloseTrack() {
+    if (m_beforeClose) {
+        std::exchange(m_beforeClose, {})();
+    }
     m_reader.reset();
+    m_stopRequest.store(false);
     return 0;
 }
 

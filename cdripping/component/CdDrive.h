@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -53,6 +54,14 @@ public:
     // Asked before each sector and while a sector is retried; true stops the reading of the
     // opened track (readPcm then fails with "Cancelled.").
     void setCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    // Stops the reading of the opened track from any thread, as a cancel does; the next
+    // OpenTrack reads again.
+    void requestStop() { m_stopRequest.store(true); }
+    // Run before the opened track is closed or another opened (and on destruction), so that
+    // whoever reads on a thread of its own stops and waits for it first. Empty: nothing to do.
+    void setBeforeClose(std::function<void()> stopReading) {
+        m_beforeClose = std::move(stopReading);
+    }
 
     // The file that names the disc images, one path per line (relative paths are taken
     // from the folder that holds the list): settingsFile("discora_images.ini").
@@ -83,6 +92,8 @@ private:
     QStringList m_imageProblems;
     mutable QString m_lastError;
     std::function<bool()> m_cancelled;
+    std::atomic<bool> m_stopRequest{false};
+    std::function<void()> m_beforeClose;
 };
 
 // Parses "D:\Track07.cda" (letter case and "/" for "\" allowed) into its letter and track.

@@ -4,6 +4,7 @@
 // minus its own (never negative: a track said to start beyond the lead-out is refused and
 // listed at the lead-out). Addresses are in frames (sectors) of 1/75 s.
 #include <QList>
+#include <atomic>
 #include <cstdint>
 
 namespace sonvera::cd {
@@ -43,19 +44,20 @@ private:
     QList<TrackInfo> m_entries;
 };
 
-// How far the reading of the opened track has come, both in bytes of PCM.
+// How far the reading of the opened track has come, both in bytes of PCM. It may be set on
+// the thread that reads while another shows it.
 class ReadProgress {
 public:
-    qint64 CurrentPosition() const { return m_position; }
-    qint64 TotalLength() const { return m_length; }
+    qint64 CurrentPosition() const { return m_position.load(std::memory_order_relaxed); }
+    qint64 TotalLength() const { return m_length.load(std::memory_order_relaxed); }
     void set(qint64 position, qint64 length) {
-        m_position = position;
-        m_length = length;
+        m_length.store(length, std::memory_order_relaxed);
+        m_position.store(position, std::memory_order_relaxed);
     }
 
 private:
-    qint64 m_position = 0;
-    qint64 m_length = 0;
+    std::atomic<qint64> m_position{0};
+    std::atomic<qint64> m_length{0};
 };
 
 } // namespace sonvera::cd

@@ -12,6 +12,7 @@
 #include "WmaEncoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cmath>
@@ -25,9 +26,10 @@ class TestComponent : public QObject {
     test::DiscImage m_image;
 
     // Reads disc track `track` through the preparator into `encoder`, as the rip job does.
-    bool rip(AudioEncoder& encoder, int track, const QString& path) {
+    bool rip(AudioEncoder& encoder, int track, const QString& path, int readAhead = 8) {
         CdDrive drive;
         PCMPreparator prep;
+        prep.setReadAhead(readAhead);
         int block = 0;
         if (drive.OpenTrack(QStringLiteral("D:\\Track%1.cda").arg(track, 2, 10, QChar(u'0'))) ||
             !prep.Init(&drive, nullptr, false) || encoder.OpenOutput(path, 44100, 2, 16, block)) {
@@ -172,6 +174,69 @@ private slots:
         QVERIFY(rip(ape, 1, path));
         QCOMPARE(test::probe(path).codec, QStringLiteral("ape"));
         QVERIFY(test::decodePcm16(path) == m_image.audio[0]);
+    }
+
+    // Reading on a thread of its own while the encoder works changes nothing in the files.
+    void readingAheadWritesTheSameFiles() {
+        WavEncoder wav;
+        ApeEncoder ape;
+        ape.setCompressionLevel(2000);
+        for (AudioEncoder* encoder :
+             {static_cast<AudioEncoder*>(&wav), static_cast<AudioEncoder*>(&ape)}) {
+            QByteArray files[2];
+            for (int readAhead : {0, 3}) {
+                const QString path =
+                    out(QStringLiteral("ahead-%1.%2").arg(readAhead).arg(encoder->FileExtension()));
+                QVERIFY(rip(*encoder, 2, path, readAhead));
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                files[readAhead ? 1 : 0] = f.readAll();
+            }
+            QVERIFY(!files[0].isEmpty());
+            QVERIFY2(files[0] == files[1], qPrintable(encoder->FileExtension()));
+        }
+    }
+
+    // Stopping in the middle of a track ends the reading thread at once; the drive reads the
+    // next track whole. A file that shrank after the table was read fails the track, saying so.
+    void readingAheadStopsAndFails() {
+        CdDrive drive;
+        PCMPreparator prep;
+        prep.setReadAhead(2);
+        QByteArray buffer(kEncoderBlockBytes, '\0');
+        int n = 0;
+        QCOMPARE(drive.OpenTrack(QStringLiteral("D:\\Track03.cda")), 0);
+        QVERIFY(prep.Init(&drive, nullptr, false));
+        QVERIFY(prep.ReadBlock(buffer.data(), buffer.size(), n));
+        QCOMPARE(n, buffer.size());
+        QVERIFY(buffer == m_image.audio[2].left(n));
+        prep.Finish();
+        QCOMPARE(drive.OpenTrack(QStringLiteral("D:\\Track01.cda")), 0);
+        QVERIFY(prep.Init(&drive, nullptr, false));
+        QByteArray all;
+        while (!prep.EndOfData()) {
+            QVERIFY(prep.ReadBlock(buffer.data(), buffer.size(), n));
+            all += buffer.left(n);
+        }
+        QVERIFY(all == m_image.audio[0]);
+        drive.CloseTrack();
+
+        // The image's file loses its last track's second half once the drive is listed.
+        const QString bin = QFileInfo(m_image.cuePath).absolutePath() + QStringLiteral("/disc.bin");
+        QFile::copy(bin, out(QStringLiteral("disc.bin.whole")));
+        QCOMPARE(drive.OpenTrack(QStringLiteral("D:\\Track03.cda")), 0);
+        QVERIFY(QFile::resize(bin, (150 + 187 + 112) * 2352));
+        QVERIFY(prep.Init(&drive, nullptr, false));
+        bool ok = true;
+        while (ok && !prep.EndOfData()) {
+            ok = prep.ReadBlock(buffer.data(), buffer.size(), n);
+        }
+        QVERIFY(!ok);
+        QVERIFY2(drive.lastError().contains(QStringLiteral("disc.bin")),
+                 qPrintable(drive.lastError()));
+        prep.Finish();
+        drive.CloseTrack();
+        QVERIFY(QFile::remove(bin) && QFile::copy(out(QStringLiteral("disc.bin.whole")), bin));
     }
 
     void mp3LastsTheTrack_data() {
