@@ -207,10 +207,9 @@ CdDrive::CdDrive() {
                 if (CdIo_t* cdio = openSource(path, true)) {
                     cdio_destroy(cdio);
                 } else {
-                    why = takeCdioMessage();
-                    if (why.isEmpty()) {
-                        why = QStringLiteral("it is no disc image");
-                    }
+                    takeCdioMessage(); // the library's words name its own guesses
+                    why =
+                        QStringLiteral("it is no disc image that can be read (.cue, .toc or .nrg)");
                 }
             }
             if (!why.isEmpty()) {

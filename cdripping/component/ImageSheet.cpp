@@ -120,7 +120,7 @@ bool ImageSheet::read(const QString& path, QString* error) {
     const QString ext = QFileInfo(path).suffix().toLower();
     const bool ok = ext == QLatin1String("toc") ? readToc(path, error) : readCue(path, error);
     if (ok && m_tracks.isEmpty()) {
-        *error = QStringLiteral("%1 names no track").arg(QFileInfo(path).fileName());
+        *error = QStringLiteral("it names no track");
         return false;
     }
     return ok;
@@ -157,10 +157,9 @@ void ImageSheet::finish(const QList<qint64>& trackStarts, const QList<bool>& aud
 bool ImageSheet::readCue(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        *error = file.errorString();
         return false;
     }
-    const QString sheetName = QFileInfo(path).fileName();
     const QDir folder = QFileInfo(path).absoluteDir();
     struct CueFile {
         QString path;
@@ -180,7 +179,7 @@ bool ImageSheet::readCue(const QString& path, QString* error) {
     QList<CueTrack> tracks;
     const QStringList w = words(QString::fromUtf8(file.read(1 << 20)));
     auto fail = [&](const QString& why) {
-        *error = QStringLiteral("%1: %2").arg(sheetName, why);
+        *error = why;
         return false;
     };
     for (int i = 0; i < w.size(); ++i) {
@@ -244,7 +243,7 @@ bool ImageSheet::readCue(const QString& path, QString* error) {
         }
     }
     if (tracks.isEmpty()) {
-        return fail(QStringLiteral("no track"));
+        return fail(QStringLiteral("it names no track"));
     }
     QList<qint64> starts;
     QList<bool> audio;
@@ -337,15 +336,14 @@ bool ImageSheet::readCue(const QString& path, QString* error) {
 bool ImageSheet::readToc(const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), file.errorString());
+        *error = file.errorString();
         return false;
     }
-    const QString sheetName = QFileInfo(path).fileName();
     const QDir folder = QFileInfo(path).absoluteDir();
     QStringList w = words(QString::fromUtf8(file.read(1 << 20)));
     w.removeAll(QStringLiteral("\n"));
     auto fail = [&](const QString& why) {
-        *error = QStringLiteral("%1: %2").arg(sheetName, why);
+        *error = why;
         return false;
     };
     struct TocTrack {
@@ -497,7 +495,7 @@ bool ImageSheet::readToc(const QString& path, QString* error) {
         // COPY, NO, PRE_EMPHASIS, TWO_CHANNEL_AUDIO, FOUR_CHANNEL_AUDIO: flags only.
     }
     if (tracks.isEmpty()) {
-        return fail(QStringLiteral("no track"));
+        return fail(QStringLiteral("it names no track"));
     }
     QList<qint64> starts;
     QList<bool> audio;

@@ -36,8 +36,8 @@ struct ImagePiece {
 
 class ImageSheet {
 public:
-    // Reads the sheet at `path`. On failure returns false and says why in `error`, naming the
-    // sheet or the file it lacks.
+    // Reads the sheet at `path`. On failure returns false and says why in `error` (naming the
+    // file the sheet lacks, if that is why).
     bool read(const QString& path, QString* error);
 
     const QList<ImageTrack>& tracks() const { return m_tracks; }

@@ -265,21 +265,31 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::newRow("BINARY") << QStringLiteral("BINARY");
         QTest::newRow("MOTOROLA") << QStringLiteral("MOTOROLA");
+        QTest::newRow("WAVE, a file per track") << QStringLiteral("WAVE");
     }
     void byteOrderComesFromTheSheet() {
         QFETCH(QString, type);
-        const QString folder = m_install->makeDir(QStringLiteral("order-") + type);
+        const QString folder = m_install->makeDir(QStringLiteral("order-") + type.left(4));
         const QList<QByteArray> tracks = {m_tones.audio[0], m_tones.audio[1], squareWave(300)};
         QByteArray bin;
-        QString cue = QStringLiteral("FILE \"disc.bin\" %1\n").arg(type);
+        QString cue;
         for (int t = 0; t < tracks.size(); ++t) {
+            if (type == QLatin1String("WAVE")) {
+                const QString name = QStringLiteral("track %1.wav").arg(t + 1);
+                QVERIFY(writeFile(folder + u'/' + name, waveFile(tracks[t])));
+                cue += QStringLiteral("FILE \"%1\" WAVE\n").arg(name);
+            } else if (t == 0) {
+                cue += QStringLiteral("FILE \"disc.bin\" %1\n").arg(type);
+            }
             cue += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2\n")
                        .arg(t + 1, 2, 10, QChar(u'0'))
-                       .arg(msf(int(bin.size() / kSector)));
+                       .arg(msf(type == QLatin1String("WAVE") ? 0 : int(bin.size() / kSector)));
             bin += tracks[t];
         }
-        QVERIFY(writeFile(folder + "/disc.bin",
-                          type == QLatin1String("MOTOROLA") ? swapped(bin) : bin));
+        if (type != QLatin1String("WAVE")) {
+            QVERIFY(writeFile(folder + "/disc.bin",
+                              type == QLatin1String("MOTOROLA") ? swapped(bin) : bin));
+        }
         QVERIFY(writeFile(folder + "/disc.cue", cue.toUtf8()));
         QVERIFY(listImages({folder + "/disc.cue"}));
         CdDrive drive;
