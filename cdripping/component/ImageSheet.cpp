@@ -62,6 +62,29 @@ QStringList words(const QString& text) {
     return out;
 }
 
+// The text of a sheet, without a leading byte order mark.
+QString sheetText(QFile& file) {
+    QString text = QString::fromUtf8(file.read(1 << 20));
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+// The file a sheet names: relative to the sheet's folder; a sheet written elsewhere may name
+// it with a folder (or drive) that is not here, and then the file of that name beside the
+// sheet is taken.
+QString locate(const QDir& folder, const QString& name) {
+    const QString path = folder.absoluteFilePath(name);
+    if (QFileInfo(path).isFile()) {
+        return path;
+    }
+    QString plain = name;
+    plain.replace(u'\\', u'/');
+    const QString beside = folder.absoluteFilePath(QFileInfo(plain).fileName());
+    return QFileInfo(beside).isFile() ? beside : path;
+}
+
 // "MM:SS:FF" in frames, or -1.
 qint64 msfFrames(const QString& text) {
     static const QRegularExpression re(QStringLiteral(R"(^(\d+):(\d\d?):(\d\d?)$)"));
@@ -177,7 +200,7 @@ bool ImageSheet::readCue(const QString& path, QString* error) {
     };
     QList<CueFile> files;
     QList<CueTrack> tracks;
-    const QStringList w = words(QString::fromUtf8(file.read(1 << 20)));
+    const QStringList w = words(sheetText(file));
     auto fail = [&](const QString& why) {
         *error = why;
         return false;
@@ -189,7 +212,7 @@ bool ImageSheet::readCue(const QString& path, QString* error) {
         };
         if (key == QLatin1String("FILE")) {
             CueFile f;
-            f.path = folder.absoluteFilePath(arg(1));
+            f.path = locate(folder, arg(1));
             const QString type = arg(2).toUpper();
             if (!QFileInfo(f.path).isFile()) {
                 return fail(QStringLiteral("the file %1 is missing").arg(arg(1)));
@@ -340,7 +363,7 @@ bool ImageSheet::readToc(const QString& path, QString* error) {
         return false;
     }
     const QDir folder = QFileInfo(path).absoluteDir();
-    QStringList w = words(QString::fromUtf8(file.read(1 << 20)));
+    QStringList w = words(sheetText(file));
     w.removeAll(QStringLiteral("\n"));
     auto fail = [&](const QString& why) {
         *error = why;
@@ -431,7 +454,7 @@ bool ImageSheet::readToc(const QString& path, QString* error) {
             TocTrack& t = tracks.last();
             const QString name = next();
             ImagePiece p;
-            p.file = folder.absoluteFilePath(name);
+            p.file = locate(folder, name);
             p.data = !t.audio;
             if (!QFileInfo(p.file).isFile()) {
                 return fail(QStringLiteral("the file %1 is missing").arg(name));

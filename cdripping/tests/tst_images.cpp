@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <QtTest>
 
@@ -298,6 +299,25 @@ private slots:
             QVERIFY(readTrack(drive, t, &pcm));
             QVERIFY2(pcm == tracks[t - 1], qPrintable(QString::number(t)));
         }
+    }
+
+    // A cue sheet written on another system: a byte order mark, and its file named with a
+    // drive and folder that are not here; the file of that name beside the sheet is taken.
+    void sheetFromElsewhereFindsItsFileBesideIt() {
+        const QString folder = m_install->makeDir(QStringLiteral("elsewhere"));
+        QVERIFY(QFile::copy(QFileInfo(m_tones.cuePath).absolutePath() + "/disc.bin",
+                            folder + "/disc.bin"));
+        QVERIFY(
+            writeFile(folder + "/disc.cue",
+                      "\xEF\xBB\xBFREM GENRE Test\r\nFILE \"D:\\Rips\\disc.bin\" BINARY\r\n"
+                      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                      "  TRACK 02 AUDIO\r\n    INDEX 00 00:01:74\r\n    INDEX 01 00:02:00\r\n"));
+        QVERIFY(listImages({folder + "/disc.cue"}));
+        CdDrive drive;
+        QCOMPARE(drive.DriveCount(), 1);
+        QByteArray pcm;
+        QVERIFY2(readTrack(drive, 1, &pcm), qPrintable(drive.lastError()));
+        QVERIFY(pcm == m_tones.audio[0]);
     }
 
     // Sheets as the disc-at-once burner writes them, found through a name relative to the
