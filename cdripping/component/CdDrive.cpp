@@ -1,6 +1,7 @@
 #include "CdDrive.h"
 
 #include "CdioLog.h"
+#include "ImageSectorReader.h"
 #include "ImageSheet.h"
 #include "InstallPaths.h"
 
@@ -150,8 +151,8 @@ long boundedRead(cdrom_drive_t* d, void* p, lsn_t begin, long sectors) {
         return -1;
     }
     if (!r->stopped()) {
-        if (begin >= 0 && begin + sectors <= r->leadOut) {
-            const long n = r->libraryRead(d, p, begin, sectors);
+        if (begin >= 0 && begin < r->leadOut) {
+            const long n = r->libraryRead(d, p, begin, std::min<long>(sectors, r->leadOut - begin));
             if (n > 0) {
                 r->failedReads = 0;
                 return n;

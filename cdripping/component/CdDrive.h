@@ -51,8 +51,8 @@ public:
     // Returns the bytes read (0 at the end of the track), or -1 when the drive failed.
     int readPcm(char* buffer, int size);
     bool isTrackOpen() const;
-    // Asked before each sector and while a sector is retried; true stops the reading of the
-    // opened track (readPcm then fails with "Cancelled.").
+    // Asked (on the thread that reads) before each sector and while a sector is retried; true
+    // stops the reading of the opened track (readPcm then fails with "Cancelled.").
     void setCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
     // Stops the reading of the opened track from any thread, as a cancel does; the next
     // OpenTrack reads again.

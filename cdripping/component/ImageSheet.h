@@ -57,23 +57,4 @@ private:
     int m_leadOut = 0;
 };
 
-// Reads audio sectors of an image as little-endian PCM, keeping its files open meanwhile.
-class ImageSectorReader {
-public:
-    explicit ImageSectorReader(const ImageSheet& sheet);
-    ~ImageSectorReader();
-    ImageSectorReader(const ImageSectorReader&) = delete;
-    ImageSectorReader& operator=(const ImageSectorReader&) = delete;
-    // Reads sector `sector` into `out` (2352 bytes). False when the image holds no audio
-    // there or its file could not be read; error() then says why.
-    bool readSector(int sector, char* out);
-    QString error() const { return m_error; }
-
-private:
-    struct Files;
-    const ImageSheet& m_sheet;
-    Files* m_files;
-    QString m_error;
-};
-
 } // namespace sonvera::cd
