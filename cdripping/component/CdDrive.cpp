@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QtEndian>
 
 #include <cdio/cdio.h>
 #include <cdio/logging.h>
@@ -55,6 +56,26 @@ CdIo_t* openSource(const QString& path, bool image) {
         cdio = cdio_open(p.constData(), DRIVER_UNKNOWN);
     }
     return cdio;
+}
+
+// Whether a file that ends like a Nero image has a footer the drive library can read safely:
+// it trusts the footer's offset and stops the program on one out of range.
+bool nrgFooterSafe(const QString& path) {
+    QFile f(path);
+    const qint64 size = f.size();
+    if (size < 12 || !f.open(QIODevice::ReadOnly) || !f.seek(size - 12)) {
+        return true; // too short to be taken for one
+    }
+    const QByteArray tail = f.read(12);
+    qint64 footer = -1;
+    if (tail.startsWith("NER5")) {
+        footer = qint64(qFromBigEndian<quint64>(tail.constData() + 4));
+    } else if (tail.mid(4, 4) == "NERO") {
+        footer = qFromBigEndian<quint32>(tail.constData() + 8);
+    } else {
+        return true;
+    }
+    return footer >= 0 && footer < size && size - footer <= 4096;
 }
 
 QString hardwareName(const char* device) {
@@ -205,7 +226,8 @@ CdDrive::CdDrive() {
                 }
             } else {
                 takeCdioMessage();
-                if (CdIo_t* cdio = openSource(path, true)) {
+                CdIo_t* cdio = nrgFooterSafe(path) ? openSource(path, true) : nullptr;
+                if (cdio) {
                     cdio_destroy(cdio);
                 } else {
                     takeCdioMessage(); // the library's words name its own guesses

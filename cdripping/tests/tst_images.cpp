@@ -240,18 +240,21 @@ private slots:
         const QString folder = m_install->makeDir(QStringLiteral("bad"));
         QVERIFY(writeFile(folder + "/raw.bin", QByteArray(kSector * 4, '\x11')));
         QVERIFY(writeFile(folder + "/noise.nrg", QByteArray(5000, '\x5a')));
+        // A Nero footer pointing far outside the file.
+        QVERIFY(writeFile(folder + "/footer.nrg", QByteArray(5000, '\0') + "NER5" +
+                                                      QByteArray::fromHex("0000000000000010")));
         QVERIFY(writeFile(folder + "/lost.cue", "FILE \"gone.bin\" BINARY\n  TRACK 01 AUDIO\n"
                                                 "    INDEX 01 00:00:00\n"));
         QVERIFY(writeFile(folder + "/empty.toc", "CD_DA\n"));
         QVERIFY(listImages({folder + "/raw.bin", folder + "/noise.nrg", folder + "/lost.cue",
-                            m_tones.cuePath, folder + "/empty.toc"}));
+                            m_tones.cuePath, folder + "/empty.toc", folder + "/footer.nrg"}));
         CdDrive drive;
         QCOMPARE(drive.DriveCount(), 1);
         QCOMPARE(drive.DriveName(0), QStringLiteral("disc.cue"));
         const QStringList problems = drive.imageProblems();
-        QCOMPARE(problems.size(), 4);
-        const QStringList names = {"raw.bin", "noise.nrg", "lost.cue", "empty.toc"};
-        for (int i = 0; i < 4; ++i) {
+        QCOMPARE(problems.size(), 5);
+        const QStringList names = {"raw.bin", "noise.nrg", "lost.cue", "empty.toc", "footer.nrg"};
+        for (int i = 0; i < 5; ++i) {
             QVERIFY2(problems[i].contains(names[i]), qPrintable(problems[i]));
         }
         QVERIFY2(problems[2].contains(QStringLiteral("gone.bin")), qPrintable(problems[2]));
