@@ -59,10 +59,17 @@ bool ApeWriter::fail(const QString& message) {
 }
 
 void ApeWriter::abort() {
-    m_frames.reset();
-    m_pending.clear();
-    m_frameSizes.clear();
+    m_candidates.clear();
     m_open = false;
+    m_started = false;
+}
+
+void ApeWriter::setBlocksPerFrame(quint32 blocks) {
+    if (blocks > 0 && blocks <= kMaxFrameBlocks && !m_started) {
+        m_blocksPerFrame = blocks;
+        for (auto& c : m_candidates)
+            c->blocksPerFrame = blocks;
+    }
 }
 
 bool ApeWriter::open(const QString& path, int compressionLevel, int sampleRate, int channels,
@@ -84,79 +91,102 @@ bool ApeWriter::open(const QString& path, int compressionLevel, int sampleRate, 
     m_channels = channels;
     m_blockAlign = 2 * channels;
     m_blocksPerFrame = defaultBlocksPerFrame(compressionLevel);
-    m_lastFrameBlocks = 0;
-    m_frameBytes = 0;
-    m_md5.reset();
 
     const QString folder = QFileInfo(path).absolutePath();
-    m_frames = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.ape-frames-XXXXXX"));
-    if (!m_frames->open())
-        return fail(QStringLiteral("Cannot write in %1: %2")
-                        .arg(QDir::toNativeSeparators(folder), m_frames->errorString()));
+    for (int level = compressionLevel; level >= (m_searchLower ? 1000 : compressionLevel);
+         level -= 1000) {
+        auto c = std::make_unique<Candidate>();
+        c->level = level;
+        c->blocksPerFrame = defaultBlocksPerFrame(level);
+        c->frames =
+            std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.ape-frames-XXXXXX"));
+        if (!c->frames->open())
+            return fail(QStringLiteral("Cannot write in %1: %2")
+                            .arg(QDir::toNativeSeparators(folder), c->frames->errorString()));
+        m_candidates.push_back(std::move(c));
+    }
     m_open = true;
     return true;
-}
-
-void ApeWriter::setBlocksPerFrame(quint32 blocks) {
-    if (blocks > 0 && blocks <= kMaxFrameBlocks && m_frameSizes.empty() && m_pending.isEmpty())
-        m_blocksPerFrame = blocks;
 }
 
 bool ApeWriter::write(const char* pcm, qint64 bytes) {
     if (!m_open)
         return fail(m_error.isEmpty() ? QStringLiteral("The file is not open") : m_error);
-    const qint64 frameBytes = qint64(m_blocksPerFrame) * m_blockAlign;
-    while (bytes > 0) {
-        const qint64 take = qMin(bytes, frameBytes - m_pending.size());
-        m_pending.append(pcm, take);
-        pcm += take;
-        bytes -= take;
-        if (m_pending.size() == frameBytes && !flushFrame(int(m_blocksPerFrame)))
-            return false;
+    m_started = m_started || bytes > 0;
+    for (auto& c : m_candidates) {
+        const qint64 frameBytes = qint64(c->blocksPerFrame) * m_blockAlign;
+        const char* p = pcm;
+        qint64 left = bytes;
+        while (left > 0) {
+            const qint64 take = qMin(left, frameBytes - c->pending.size());
+            c->pending.append(p, take);
+            p += take;
+            left -= take;
+            if (c->pending.size() == frameBytes && !flushFrame(*c, int(c->blocksPerFrame)))
+                return false;
+        }
     }
     return true;
 }
 
-bool ApeWriter::flushFrame(int blocks) {
-    if (m_frameSizes.size() >= kMaxFrames)
+bool ApeWriter::flushFrame(Candidate& c, int blocks) {
+    if (c.frameSizes.size() >= kMaxFrames)
         return fail(QStringLiteral("The audio is too long for one file"));
-    const ape::FrameEncoder encoder(m_level, m_channels);
+    const ape::FrameEncoder encoder(c.level, m_channels);
     const std::vector<uint8_t> frame =
-        encoder.encode(reinterpret_cast<const uint8_t*>(m_pending.constData()), blocks);
+        encoder.encode(reinterpret_cast<const uint8_t*>(c.pending.constData()), blocks);
     const char* data = reinterpret_cast<const char*>(frame.data());
     const qint64 size = qint64(frame.size());
-    if (m_frames->write(data, size) != size)
+    if (c.frames->write(data, size) != size)
         return fail(QStringLiteral("Cannot write %1: %2")
-                        .arg(QDir::toNativeSeparators(m_path), m_frames->errorString()));
-    m_md5.addData(QByteArrayView(data, size));
-    m_frameSizes.push_back(quint32(size));
-    m_frameBytes += size;
-    m_lastFrameBlocks = quint32(blocks);
-    m_pending.clear();
+                        .arg(QDir::toNativeSeparators(m_path), c.frames->errorString()));
+    c.frameSizes.push_back(quint32(size));
+    c.frameBytes += size;
+    c.lastFrameBlocks = quint32(blocks);
+    c.pending.clear();
     return true;
 }
 
 bool ApeWriter::close() {
     if (!m_open)
         return fail(m_error.isEmpty() ? QStringLiteral("The file is not open") : m_error);
-    if (m_pending.size() % m_blockAlign)
-        return fail(QStringLiteral("The audio ends in the middle of a sample"));
-    if (!m_pending.isEmpty() && !flushFrame(int(m_pending.size() / m_blockAlign)))
+    const Candidate* best = nullptr;
+    for (auto& c : m_candidates) {
+        if (c->pending.size() % m_blockAlign)
+            return fail(QStringLiteral("The audio ends in the middle of a sample"));
+        if (!c->pending.isEmpty() && !flushFrame(*c, int(c->pending.size() / m_blockAlign)))
+            return false;
+        if (c->frameSizes.empty())
+            return fail(QStringLiteral("There is no audio to write"));
+        // The whole file's size: frames and seek table. A tie keeps the higher level.
+        if (!best || c->frameBytes + 4 * qint64(c->frameSizes.size()) <
+                         best->frameBytes + 4 * qint64(best->frameSizes.size()))
+            best = c.get();
+    }
+    if (!writeFile(*best))
         return false;
-    if (m_frameSizes.empty())
-        return fail(QStringLiteral("There is no audio to write"));
+    m_writtenLevel = best->level;
+    abort();
+    return true;
+}
 
-    const quint32 frames = quint32(m_frameSizes.size());
+bool ApeWriter::writeFile(const Candidate& c) {
+    const quint32 frames = quint32(c.frameSizes.size());
     const quint32 seekBytes = 4 * frames;
     const quint64 firstFrame = kDescriptorBytes + kHeaderBytes + seekBytes;
-    if (firstFrame + quint64(m_frameBytes) > 0xFFFFFFFFull)
+    if (firstFrame + quint64(c.frameBytes) > 0xFFFFFFFFull)
         return fail(QStringLiteral("The audio is too long for one file"));
 
+    // The checksum covers the frames, then the header, then the seek table.
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!c.frames->seek(0) || !md5.addData(c.frames.get()) || !c.frames->seek(0))
+        return fail(QStringLiteral("Cannot read back the encoded audio"));
+
     QByteArray header;
-    appendLE16(header, quint16(m_level));
+    appendLE16(header, quint16(c.level));
     appendLE16(header, kNoStoredWavHeader);
-    appendLE32(header, m_blocksPerFrame);
-    appendLE32(header, m_lastFrameBlocks);
+    appendLE32(header, c.blocksPerFrame);
+    appendLE32(header, c.lastFrameBlocks);
     appendLE32(header, frames);
     appendLE16(header, 16);
     appendLE16(header, quint16(m_channels));
@@ -164,13 +194,13 @@ bool ApeWriter::close() {
 
     QByteArray seekTable;
     quint64 offset = firstFrame;
-    for (quint32 size : m_frameSizes) {
+    for (quint32 size : c.frameSizes) {
         appendLE32(seekTable, quint32(offset));
         offset += size;
     }
 
-    m_md5.addData(header);
-    m_md5.addData(seekTable);
+    md5.addData(header);
+    md5.addData(seekTable);
 
     QByteArray descriptor("MAC ");
     appendLE16(descriptor, kFileVersion);
@@ -179,10 +209,10 @@ bool ApeWriter::close() {
     appendLE32(descriptor, kHeaderBytes);
     appendLE32(descriptor, seekBytes);
     appendLE32(descriptor, 0); // stored WAV header bytes
-    appendLE32(descriptor, quint32(quint64(m_frameBytes) & 0xFFFFFFFFu));
-    appendLE32(descriptor, quint32(quint64(m_frameBytes) >> 32));
+    appendLE32(descriptor, quint32(quint64(c.frameBytes) & 0xFFFFFFFFu));
+    appendLE32(descriptor, quint32(quint64(c.frameBytes) >> 32));
     appendLE32(descriptor, 0); // trailing WAV data bytes
-    descriptor.append(m_md5.result());
+    descriptor.append(md5.result());
 
     QSaveFile out(m_path);
     const auto writeFailed = [&] {
@@ -194,12 +224,10 @@ bool ApeWriter::close() {
     if (out.write(descriptor) != descriptor.size() || out.write(header) != header.size() ||
         out.write(seekTable) != seekTable.size())
         return writeFailed();
-    if (!m_frames->seek(0))
-        return fail(QStringLiteral("Cannot read back the encoded audio"));
     QByteArray chunk;
     qint64 copied = 0;
-    while (copied < m_frameBytes) {
-        chunk = m_frames->read(qMin<qint64>(1 << 20, m_frameBytes - copied));
+    while (copied < c.frameBytes) {
+        chunk = c.frames->read(qMin<qint64>(1 << 20, c.frameBytes - copied));
         if (chunk.isEmpty())
             return fail(QStringLiteral("Cannot read back the encoded audio"));
         if (out.write(chunk) != chunk.size())
@@ -208,7 +236,6 @@ bool ApeWriter::close() {
     }
     if (!out.commit())
         return writeFailed();
-    abort();
     return true;
 }
 

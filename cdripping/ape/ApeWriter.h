@@ -5,6 +5,13 @@
 // encoded as they fill and kept in a scratch file beside the target; close() writes the
 // headers and seek table and puts the finished file in place. Until close() succeeds there is
 // no file at the target path; a writer destroyed without close() leaves nothing behind.
+//
+// Each level is a fixed chain of adaptive filters that the reader mirrors step by step, so a
+// level's output is fully determined by the audio; and the longer chains of the higher levels
+// adapt more slowly, so on steady tones and on noise they can predict worse than a shorter
+// chain and give a larger file. So that a higher level is never larger on the same input, the
+// writer encodes the audio at the chosen level and at every level below it, and keeps the
+// smallest (the header names the level whose filters the file uses: writtenLevel()).
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
@@ -35,6 +42,10 @@ public:
     void abort();
     QString error() const { return m_error; }
     bool isOpen() const { return m_open; }
+    // The level whose filters the file written by the last close() uses.
+    int writtenLevel() const { return m_writtenLevel; }
+    // Off: only the chosen level is encoded (the file then always names it). Call before open().
+    void setSmallestOfLowerLevels(bool on) { m_searchLower = on; }
 
     // Blocks (one sample per channel) per frame; the level picks it. Call between open() and
     // the first write() to change it (small frames make multi-frame files cheap to test);
@@ -46,23 +57,33 @@ public:
     static quint32 defaultBlocksPerFrame(int level);
 
 private:
+    // The file as encoded at one level: its frames so far, in a scratch file.
+    struct Candidate {
+        int level = 0;
+        quint32 blocksPerFrame = 0;
+        QByteArray pending; // PCM not yet encoded (less than one frame)
+        std::unique_ptr<QTemporaryFile> frames;
+        std::vector<quint32> frameSizes;
+        quint32 lastFrameBlocks = 0;
+        qint64 frameBytes = 0;
+    };
+
     bool fail(const QString& message);
-    bool flushFrame(int blocks);
+    bool flushFrame(Candidate& c, int blocks);
+    bool writeFile(const Candidate& c);
 
     QString m_path;
     QString m_error;
     bool m_open = false;
+    bool m_searchLower = true;
     int m_level = 0;
+    int m_writtenLevel = 0;
     int m_sampleRate = 0;
     int m_channels = 0;
     int m_blockAlign = 0;
-    quint32 m_blocksPerFrame = 0;
-    QByteArray m_pending;                     // PCM not yet encoded (less than one frame)
-    std::unique_ptr<QTemporaryFile> m_frames; // encoded frames, in file order
-    std::vector<quint32> m_frameSizes;
-    quint32 m_lastFrameBlocks = 0;
-    qint64 m_frameBytes = 0;
-    QCryptographicHash m_md5{QCryptographicHash::Md5};
+    quint32 m_blocksPerFrame = 0; // of the chosen level, or as set
+    bool m_started = false;
+    std::vector<std::unique_ptr<Candidate>> m_candidates; // the chosen level first
 };
 
 } // namespace sonvera

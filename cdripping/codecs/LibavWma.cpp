@@ -7,11 +7,19 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 namespace sonvera::cd {
 namespace {
+
+// The library's words for an error code ("No space left on device" for a full disk).
+QString errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromLocal8Bit(text);
+}
 
 // Opens an encoder context for a format; null when the encoder refuses it.
 AVCodecContext* openEncoder(const AVCodec* codec, const WmaFormat& f) {
@@ -47,6 +55,23 @@ public:
     int trim = 0;             // silence added to fill the last frame, in samples
     int inChannels = 2;
     qint64 pts = 0;
+    int failure = 0; // the first error code of the container or the file
+
+    QString error() const override {
+        if (format && format->pb && format->pb->error < 0) {
+            return errorText(format->pb->error);
+        }
+        return failure < 0 ? errorText(failure)
+                           : QStringLiteral("The WMA encoder could not encode the audio.");
+    }
+
+    // Keeps the first error code; true when `rc` is no error.
+    bool check(int rc) {
+        if (rc < 0 && failure == 0) {
+            failure = rc;
+        }
+        return rc >= 0;
+    }
 
     ~LibavWmaStream() override {
         av_packet_free(&packet);
@@ -91,9 +116,12 @@ public:
             ok = sendFrame(std::min(left, frameSize));
         }
         ok = ok && avcodec_send_frame(codec, nullptr) >= 0 && drain();
-        ok = ok && av_write_trailer(format) >= 0;
+        ok = ok && check(av_write_trailer(format));
         if (format->pb) {
-            ok = avio_closep(&format->pb) >= 0 && ok;
+            if (format->pb->error < 0) {
+                check(format->pb->error);
+            }
+            ok = check(avio_closep(&format->pb)) && ok;
         }
         return ok;
     }
@@ -125,7 +153,7 @@ private:
         }
         av_packet_rescale_ts(held, codec->time_base, stream->time_base);
         held->stream_index = stream->index;
-        return av_interleaved_write_frame(format, held) >= 0;
+        return check(av_interleaved_write_frame(format, held));
     }
 
     bool drain() {
@@ -211,18 +239,21 @@ QList<WmaCodec> probeWmaCodecs() {
 }
 
 std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& encoder,
-                                         const WmaFormat& f, int inRate, int inChannels) {
+                                         const WmaFormat& f, int inRate, int inChannels,
+                                         QString* error) {
     av_log_set_level(AV_LOG_QUIET);
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder.constData());
     auto out = std::make_unique<LibavWmaStream>();
     out->inChannels = inChannels;
     // "file:" keeps a name with a colon from being read as another protocol.
     const QByteArray url = "file:" + QFile::encodeName(path);
+    *error = QStringLiteral("The WMA encoder could not be started.");
     if (!codec || avformat_alloc_output_context2(&out->format, nullptr, "asf", nullptr) < 0) {
         return nullptr;
     }
     out->codec = openEncoder(codec, f);
     if (!out->codec) {
+        *error = QStringLiteral("The WMA encoder refused %1.").arg(f.name());
         return nullptr;
     }
     out->stream = avformat_new_stream(out->format, nullptr);
@@ -235,7 +266,10 @@ std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& 
     if (swr_alloc_set_opts2(&out->swr, &out->codec->ch_layout, out->codec->sample_fmt,
                             out->codec->sample_rate, &inLayout, AV_SAMPLE_FMT_S16, inRate, 0,
                             nullptr) < 0 ||
-        swr_init(out->swr) < 0) {
+        // The encoders take float samples, for which the library would mix stereo down to
+        // mono at the sum of the two channels' levels (3 dB up, clipping on loud tracks);
+        // capped at unity, a mono file is as loud as the stereo source.
+        av_opt_set_double(out->swr, "rematrix_maxval", 1.0, 0) < 0 || swr_init(out->swr) < 0) {
         return nullptr;
     }
     out->fifo = av_audio_fifo_alloc(out->codec->sample_fmt, out->codec->ch_layout.nb_channels,
@@ -246,12 +280,15 @@ std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& 
     if (!out->fifo || !out->frame || !out->packet || !out->held) {
         return nullptr;
     }
-    if (avio_open(&out->format->pb, url.constData(), AVIO_FLAG_WRITE) < 0) {
+    if (const int rc = avio_open(&out->format->pb, url.constData(), AVIO_FLAG_WRITE); rc < 0) {
+        *error = errorText(rc);
         return nullptr;
     }
-    if (avformat_write_header(out->format, nullptr) < 0) {
+    if (const int rc = avformat_write_header(out->format, nullptr); rc < 0) {
+        *error = errorText(rc);
         return nullptr;
     }
+    error->clear();
     return out;
 }
 

@@ -23,12 +23,13 @@ ApeEncoder::~ApeEncoder() {
 
 int ApeEncoder::OpenOutput(const QString& path, int rate, int channels, int bits, int& blockSize) {
     CloseOutput();
+    m_lastError.clear();
 #ifdef SONVERA_HAVE_APE
     // Levels between the named ones are taken to the named level below.
     const int level = std::clamp(m_level / 1000 * 1000, 1000, 5000);
     auto writer = std::make_unique<Writer>();
     if (!writer->ape.open(path, level, rate, channels, bits)) {
-        return 1;
+        return failWith(1, writer->ape.error());
     }
     m_writer = std::move(writer);
     blockSize = kEncoderBlockBytes;
@@ -39,16 +40,16 @@ int ApeEncoder::OpenOutput(const QString& path, int rate, int channels, int bits
     Q_UNUSED(channels);
     Q_UNUSED(bits);
     Q_UNUSED(blockSize);
-    return 1;
+    return failWith(1, QStringLiteral("This build writes no APE files."));
 #endif
 }
 
 int ApeEncoder::EncodeBlock(const char* data, int bytes) {
 #ifdef SONVERA_HAVE_APE
     if (!m_writer || bytes < 0) {
-        return 1;
+        return failWith(1, QStringLiteral("The file is not open."));
     }
-    return m_writer->ape.write(data, bytes) ? 0 : 2;
+    return m_writer->ape.write(data, bytes) ? 0 : failWith(2, m_writer->ape.error());
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);
@@ -62,6 +63,9 @@ int ApeEncoder::CloseOutput() {
     }
 #ifdef SONVERA_HAVE_APE
     const bool ok = m_writer->ape.close();
+    if (!ok) {
+        failWith(1, m_writer->ape.error());
+    }
 #else
     const bool ok = false;
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 // What every output format offers the rip job: open a file for PCM of a given shape, take
-// blocks of it, and finish the file.
+// blocks of it, and finish the file. When one of them fails, lastError() says why in the
+// user's words, with the system's own reason where there is one ("No space left on device").
 #include <QString>
 
 namespace sonvera::cd {
@@ -17,6 +18,17 @@ public:
     virtual int EncodeBlock(const char* data, int bytes) = 0;
     // Finishes and closes the file; nonzero when finishing it failed.
     virtual int CloseOutput() = 0;
+    // Why the last OpenOutput, EncodeBlock or CloseOutput failed; empty when none did since
+    // the file was opened.
+    QString lastError() const { return m_lastError; }
+
+protected:
+    // Keeps `reason` as the last error and returns `code`.
+    int failWith(int code, const QString& reason) {
+        m_lastError = reason;
+        return code;
+    }
+    QString m_lastError;
 };
 
 // The block size every encoder asks for: ten CD sectors of PCM.

@@ -32,6 +32,8 @@ public:
     virtual bool write(const char* data, int bytes) = 0;
     // Encodes what is left, writes the trailer and closes the file; false when that failed.
     virtual bool finish() = 0;
+    // Why write or finish failed (the system's reason for a failed write).
+    virtual QString error() const = 0;
 };
 
 // Converts interleaved 16-bit PCM to another rate, channel count and sample width (8-bit
@@ -49,10 +51,11 @@ public:
     // The WMA codecs the libraries provide, with the formats each encoder really accepts.
     virtual QList<WmaCodec> wmaCodecs() = 0;
     // Opens `path` for PCM of inRate Hz and inChannels channels, written in `format` by the
-    // encoder named `encoder`; null when the file or the encoder cannot be opened.
+    // encoder named `encoder`; null when the file or the encoder cannot be opened, and then
+    // `error` says why.
     virtual std::unique_ptr<WmaStream> openWma(const QString& path, const QByteArray& encoder,
-                                               const WmaFormat& format, int inRate,
-                                               int inChannels) = 0;
+                                               const WmaFormat& format, int inRate, int inChannels,
+                                               QString* error) = 0;
     // Null when the conversion is not possible.
     virtual std::unique_ptr<PcmResampler> openResampler(int inRate, int inChannels, int outRate,
                                                         int outChannels, int outBits) = 0;
@@ -65,7 +68,7 @@ QString codecModuleError();
 
 // The module exports one function of this type under kCodecModuleEntry. It returns null when
 // the module was built for another version of this contract.
-inline constexpr int kCodecModuleVersion = 1;
+inline constexpr int kCodecModuleVersion = 2;
 inline constexpr char kCodecModuleEntry[] = "sonvera_cdcodecs_module";
 using CodecModuleEntry = CodecModule* (*)(int version);
 

@@ -21,12 +21,13 @@ void Mp3Encoder::release() {
 
 int Mp3Encoder::OpenOutput(const QString& path, int rate, int channels, int bits, int& blockSize) {
     release();
+    m_lastError.clear();
     if (bits != 16 || channels < 1 || channels > 2) {
-        return 1;
+        return failWith(1, QStringLiteral("MP3 files take 16-bit mono or stereo audio."));
     }
     m_lame = lame_init();
     if (!m_lame) {
-        return 2;
+        return failWith(2, QStringLiteral("The MP3 encoder could not be started."));
     }
     m_channels = channels;
     lame_set_in_samplerate(m_lame, rate);
@@ -46,10 +47,11 @@ int Mp3Encoder::OpenOutput(const QString& path, int rate, int channels, int bits
     }
     if (lame_init_params(m_lame) < 0) {
         release();
-        return 3;
+        return failWith(3, QStringLiteral("The MP3 encoder refused these settings."));
     }
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failWith(4, m_file.errorString());
         release();
         return 4;
     }
@@ -59,7 +61,7 @@ int Mp3Encoder::OpenOutput(const QString& path, int rate, int channels, int bits
 
 int Mp3Encoder::EncodeBlock(const char* data, int bytes) {
     if (!m_lame || !m_file.isOpen() || bytes < 0) {
-        return 1;
+        return failWith(1, QStringLiteral("The file is not open."));
     }
     const int frames = bytes / (2 * m_channels);
     QByteArray out(frames * 5 / 4 + 7200, Qt::Uninitialized);
@@ -72,9 +74,9 @@ int Mp3Encoder::EncodeBlock(const char* data, int bytes) {
                                            reinterpret_cast<unsigned char*>(out.data()),
                                            static_cast<int>(out.size()));
     if (n < 0) {
-        return 2;
+        return failWith(2, QStringLiteral("The MP3 encoder failed (%1).").arg(n));
     }
-    return m_file.write(out.constData(), n) == n ? 0 : 3;
+    return m_file.write(out.constData(), n) == n ? 0 : failWith(3, m_file.errorString());
 }
 
 int Mp3Encoder::CloseOutput() {
@@ -95,6 +97,11 @@ int Mp3Encoder::CloseOutput() {
                                    static_cast<qint64>(tagBytes);
     }
     ok = m_file.flush() && ok;
+    if (!ok) {
+        failWith(1, m_file.error() != QFileDevice::NoError
+                        ? m_file.errorString()
+                        : QStringLiteral("The MP3 encoder could not finish the file."));
+    }
     release();
     return ok ? 0 : 1;
 }

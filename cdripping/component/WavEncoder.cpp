@@ -44,17 +44,20 @@ int WavEncoder::ChooseFormat(int rate, int channels, int bits, QWidget* owner,
 
 int WavEncoder::OpenOutput(const QString& path, int rate, int channels, int bits, int& blockSize) {
     CloseOutput();
+    m_lastError.clear();
     if (bits != 16 ||
         !m_converter.open(rate, channels, m_format.rate, m_format.channels, m_format.bits)) {
-        return 1;
+        return failWith(
+            1, QStringLiteral("The audio cannot be converted to %1.").arg(m_format.description()));
     }
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return 2;
+        return failWith(2, m_file.errorString());
     }
     m_dataBytes = 0;
     m_headerWritten = m_writeHeader;
     if (m_headerWritten && m_file.write(waveHeader(m_format, 0)) != 44) {
+        failWith(3, m_file.errorString());
         m_file.close();
         return 3;
     }
@@ -75,9 +78,9 @@ bool WavEncoder::writeData(const QByteArray& data) {
 
 int WavEncoder::EncodeBlock(const char* data, int bytes) {
     if (!m_file.isOpen() || bytes < 0) {
-        return 1;
+        return failWith(1, QStringLiteral("The file is not open."));
     }
-    return writeData(m_converter.convert(data, bytes)) ? 0 : 2;
+    return writeData(m_converter.convert(data, bytes)) ? 0 : failWith(2, m_file.errorString());
 }
 
 int WavEncoder::CloseOutput() {
@@ -94,6 +97,9 @@ int WavEncoder::CloseOutput() {
         ok = ok && m_file.seek(0) && m_file.write(waveHeader(m_format, dataBytes)) == 44;
     }
     ok = m_file.flush() && ok;
+    if (!ok) {
+        failWith(1, m_file.errorString());
+    }
     m_file.close();
     m_converter.close();
     return ok ? 0 : 1;

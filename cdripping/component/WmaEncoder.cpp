@@ -51,17 +51,19 @@ bool WmaEncoder::SelectFormat(int codec, int format) {
 
 int WmaEncoder::OpenOutput(const QString& path, int rate, int channels, int bits, int& blockSize) {
     CloseOutput();
+    m_lastError.clear();
     if (bits != 16 || channels < 1 || channels > 2 || m_format >= FormatCount(m_codec)) {
-        return 1;
+        return failWith(1, QStringLiteral("No WMA format is selected for this audio."));
     }
     CodecModule* module = codecModule();
     if (!module) {
-        return 2;
+        return failWith(2, codecModuleError());
     }
     const WmaCodec& c = codecs()[m_codec];
-    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels);
+    QString why;
+    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels, &why);
     if (!m_out) {
-        return 3;
+        return failWith(3, why);
     }
     blockSize = kEncoderBlockBytes;
     return 0;
@@ -69,9 +71,9 @@ int WmaEncoder::OpenOutput(const QString& path, int rate, int channels, int bits
 
 int WmaEncoder::EncodeBlock(const char* data, int bytes) {
     if (!m_out || bytes < 0) {
-        return 1;
+        return failWith(1, QStringLiteral("The file is not open."));
     }
-    return m_out->write(data, bytes) ? 0 : 2;
+    return m_out->write(data, bytes) ? 0 : failWith(2, m_out->error());
 }
 
 int WmaEncoder::CloseOutput() {
@@ -79,6 +81,9 @@ int WmaEncoder::CloseOutput() {
         return 0;
     }
     const bool ok = m_out->finish();
+    if (!ok) {
+        failWith(1, m_out->error());
+    }
     m_out.reset();
     return ok ? 0 : 1;
 }

@@ -12,7 +12,23 @@
 
 namespace sonvera::discora {
 
+void MainWindow::sayImageProblems() {
+    QStringList fresh;
+    for (const QString& problem : m_drive->imageProblems()) {
+        if (!m_saidImageProblems.contains(problem)) {
+            fresh << problem;
+        }
+    }
+    if (fresh.isEmpty()) {
+        return;
+    }
+    // Noted before the message: the cycle keeps running while it is shown.
+    m_saidImageProblems += fresh;
+    showMessage(fresh.join(u'\n'), MessageIcon::Warning);
+}
+
 bool MainWindow::fillDrives() {
+    sayImageProblems();
     {
         const QSignalBlocker block(cboDevices);
         cboDevices->clear();
@@ -63,6 +79,7 @@ void MainWindow::selectDrive(int entry, bool byUser) {
 
 void MainWindow::listTracks() {
     const cd::TrackList tracks = m_drive->DiscTracks();
+    const QString refusals = m_drive->lastError();
     const int n = tracks.EntryCount();
     if (n > 0) {
         picDoor->hide();
@@ -74,7 +91,14 @@ void MainWindow::listTracks() {
         row->setText(0, QStringLiteral("Track ") +
                             QStringLiteral("%1").arg(entry.TrackNumber(), 2, 10, QLatin1Char('0')));
         row->setText(1, formatFrames(next.StartSector() - entry.StartSector()));
-        row->setText(2, entry.IsAudio() ? QStringLiteral("Audio") : QStringLiteral("Daten"));
+        if (entry.IsRefused()) {
+            // Listed so the numbering stays whole, but never ticked: its sectors are missing.
+            row->setText(2, QStringLiteral("Missing"));
+            row->setToolTip(0, refusals);
+            row->setToolTip(2, refusals);
+        } else {
+            row->setText(2, entry.IsAudio() ? QStringLiteral("Audio") : QStringLiteral("Daten"));
+        }
         row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         row->setCheckState(0, entry.IsAudio() ? Qt::Checked : Qt::Unchecked);
     }

@@ -279,6 +279,7 @@ void MainWindow::openImages(const QStringList& paths) {
 void MainWindow::reloadDrives() {
     createComponents();
     m_failedSelection.clear();
+    m_saidImageProblems.clear();
     if (!fillDrives()) {
         return;
     }
@@ -301,6 +302,7 @@ void MainWindow::endProgram() {
 
 void MainWindow::refresh() {
     m_failedSelection.clear();
+    m_saidImageProblems.clear();
     m_restoreRemembered = false;
     lvwTracks->clear();
     picDoor->show();

@@ -93,6 +93,7 @@ private:
     void createComponents();
     void endProgram();
     // Drive and track lists.
+    void sayImageProblems(); // images that could not be opened, each said once per selection
     bool fillDrives();
     void chooseDrive(int entry); // the user's choice
     // Makes the entry's drive current and lists its tracks. A drive that cannot be selected
@@ -126,8 +127,9 @@ private:
     bool m_restoreRemembered = true; // until a Refresh
     QString m_wantedImage;           // the path of the image to select when the drives are listed
     bool m_loaded = false;
-    QString m_failedSelection; // the entry whose drive could not be selected, already said
-    QPixmap m_face;            // the window's background with its brand block
+    QString m_failedSelection;       // the entry whose drive could not be selected, already said
+    QStringList m_saidImageProblems; // images that could not be opened, already said
+    QPixmap m_face;                  // the window's background with its brand block
 };
 
 } // namespace sonvera::discora

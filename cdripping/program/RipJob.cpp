@@ -25,6 +25,11 @@ constexpr qint64 kPumpIntervalMs = 10;
 // The name our hidden files carry, and the bound on the entries looked at for them.
 const QString kProgram = QStringLiteral("discora");
 constexpr int kFolderScanLimit = 100000;
+
+// The component's own reason for a failure, where it gave one.
+QString orDefault(const QString& reason, const QString& fallback) {
+    return reason.isEmpty() ? fallback : reason;
+}
 } // namespace
 
 void RipJob::removeLeftoverParts(const QString& folder, const QString& extension) {
@@ -149,14 +154,15 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
     bool cancelled = false;
     int blockSize = 0;
     if (drive->OpenTrack(trackSourcePath(driveLetter, row)) != 0) {
-        *reason = QStringLiteral("the track could not be opened");
+        *reason = orDefault(drive->lastError(), QStringLiteral("the track could not be opened"));
     } else if (!preparator->Init(drive, callback, false)) {
         *reason = QStringLiteral("the track could not be prepared for reading");
     } else if (!output.create(&error)) {
         *reason = QStringLiteral("the output file could not be created: ") + error;
     } else if (encoder->OpenOutput(output.namedPath(), 44100, 2, 16, blockSize) != 0 ||
                blockSize <= 0) {
-        *reason = QStringLiteral("the output file could not be created");
+        *reason =
+            orDefault(encoder->lastError(), QStringLiteral("the output file could not be created"));
     } else {
         opened = true;
         ok = true;
@@ -165,20 +171,21 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
         for (;;) {
             int bytesRead = 0;
             if (!preparator->ReadBlock(buffer.data(), blockSize, bytesRead)) {
-                *reason = QStringLiteral("the disc could not be read");
+                *reason =
+                    orDefault(drive->lastError(), QStringLiteral("the disc could not be read"));
                 ok = false;
                 break;
             }
             if (preparator->EndOfData()) {
                 if (bytesRead > 0 && encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
-                    *reason = QStringLiteral("the encoder failed");
+                    *reason = orDefault(encoder->lastError(), QStringLiteral("the encoder failed"));
                     ok = false;
                 }
                 showCurrent();
                 break;
             }
             if (encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
-                *reason = QStringLiteral("the encoder failed");
+                *reason = orDefault(encoder->lastError(), QStringLiteral("the encoder failed"));
                 ok = false;
                 break;
             }
@@ -198,7 +205,8 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
     preparator->Finish();
     drive->CloseTrack();
     if (encoder->CloseOutput() != 0 && opened && ok && !cancelled) {
-        *reason = QStringLiteral("the output file could not be finished");
+        *reason = orDefault(encoder->lastError(),
+                            QStringLiteral("the output file could not be finished"));
         ok = false;
     }
     if (!ok || cancelled) {

@@ -12,7 +12,10 @@
 #include "WmaEncoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace sonvera;
 using namespace sonvera::cd;
@@ -23,9 +26,10 @@ class TestComponent : public QObject {
     test::DiscImage m_image;
 
     // Reads disc track `track` through the preparator into `encoder`, as the rip job does.
-    bool rip(AudioEncoder& encoder, int track, const QString& path) {
+    bool rip(AudioEncoder& encoder, int track, const QString& path, int readAhead = 8) {
         CdDrive drive;
         PCMPreparator prep;
+        prep.setReadAhead(readAhead);
         int block = 0;
         if (drive.OpenTrack(QStringLiteral("D:\\Track%1.cda").arg(track, 2, 10, QChar(u'0'))) ||
             !prep.Init(&drive, nullptr, false) || encoder.OpenOutput(path, 44100, 2, 16, block)) {
@@ -98,15 +102,22 @@ private slots:
 
     void refusesWhatIsNoAudioTrack_data() {
         QTest::addColumn<QString>("path");
-        QTest::newRow("data track") << "D:\\Track04.cda";
-        QTest::newRow("past the last track") << "D:\\Track05.cda";
-        QTest::newRow("no such drive") << "E:\\Track01.cda";
-        QTest::newRow("not a track path") << "D:\\Track01.wav";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("data track") << "D:\\Track04.cda"
+                                    << "Track 4 is a data track, not audio.";
+        QTest::newRow("past the last track") << "D:\\Track05.cda"
+                                             << "The disc has no track 5.";
+        QTest::newRow("no such drive") << "E:\\Track01.cda"
+                                       << "There is no drive E:.";
+        QTest::newRow("not a track path") << "D:\\Track01.wav"
+                                          << "D:\\Track01.wav names no track of a drive.";
     }
     void refusesWhatIsNoAudioTrack() {
         QFETCH(QString, path);
+        QFETCH(QString, reason);
         CdDrive drive;
         QVERIFY(drive.OpenTrack(path) != 0);
+        QCOMPARE(drive.lastError(), reason);
         PCMPreparator prep;
         QVERIFY(!prep.Init(&drive, nullptr, false));
     }
@@ -163,6 +174,69 @@ private slots:
         QVERIFY(rip(ape, 1, path));
         QCOMPARE(test::probe(path).codec, QStringLiteral("ape"));
         QVERIFY(test::decodePcm16(path) == m_image.audio[0]);
+    }
+
+    // Reading on a thread of its own while the encoder works changes nothing in the files.
+    void readingAheadWritesTheSameFiles() {
+        WavEncoder wav;
+        ApeEncoder ape;
+        ape.setCompressionLevel(2000);
+        for (AudioEncoder* encoder :
+             {static_cast<AudioEncoder*>(&wav), static_cast<AudioEncoder*>(&ape)}) {
+            QByteArray files[2];
+            for (int readAhead : {0, 3}) {
+                const QString path =
+                    out(QStringLiteral("ahead-%1.%2").arg(readAhead).arg(encoder->FileExtension()));
+                QVERIFY(rip(*encoder, 2, path, readAhead));
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                files[readAhead ? 1 : 0] = f.readAll();
+            }
+            QVERIFY(!files[0].isEmpty());
+            QVERIFY2(files[0] == files[1], qPrintable(encoder->FileExtension()));
+        }
+    }
+
+    // Stopping in the middle of a track ends the reading thread at once; the drive reads the
+    // next track whole. A file that shrank after the table was read fails the track, saying so.
+    void readingAheadStopsAndFails() {
+        CdDrive drive;
+        PCMPreparator prep;
+        prep.setReadAhead(2);
+        QByteArray buffer(kEncoderBlockBytes, '\0');
+        int n = 0;
+        QCOMPARE(drive.OpenTrack(QStringLiteral("D:\\Track03.cda")), 0);
+        QVERIFY(prep.Init(&drive, nullptr, false));
+        QVERIFY(prep.ReadBlock(buffer.data(), buffer.size(), n));
+        QCOMPARE(n, buffer.size());
+        QVERIFY(buffer == m_image.audio[2].left(n));
+        prep.Finish();
+        QCOMPARE(drive.OpenTrack(QStringLiteral("D:\\Track01.cda")), 0);
+        QVERIFY(prep.Init(&drive, nullptr, false));
+        QByteArray all;
+        while (!prep.EndOfData()) {
+            QVERIFY(prep.ReadBlock(buffer.data(), buffer.size(), n));
+            all += buffer.left(n);
+        }
+        QVERIFY(all == m_image.audio[0]);
+        drive.CloseTrack();
+
+        // The image's file loses its last track's second half once the drive is listed.
+        const QString bin = QFileInfo(m_image.cuePath).absolutePath() + QStringLiteral("/disc.bin");
+        QFile::copy(bin, out(QStringLiteral("disc.bin.whole")));
+        QCOMPARE(drive.OpenTrack(QStringLiteral("D:\\Track03.cda")), 0);
+        QVERIFY(QFile::resize(bin, (150 + 187 + 112) * 2352));
+        QVERIFY(prep.Init(&drive, nullptr, false));
+        bool ok = true;
+        while (ok && !prep.EndOfData()) {
+            ok = prep.ReadBlock(buffer.data(), buffer.size(), n);
+        }
+        QVERIFY(!ok);
+        QVERIFY2(drive.lastError().contains(QStringLiteral("disc.bin")),
+                 qPrintable(drive.lastError()));
+        prep.Finish();
+        drive.CloseTrack();
+        QVERIFY(QFile::remove(bin) && QFile::copy(out(QStringLiteral("disc.bin.whole")), bin));
     }
 
     void mp3LastsTheTrack_data() {
@@ -229,6 +303,70 @@ private slots:
         QCOMPARE(p.channels, f.channels);
         QVERIFY2(qAbs(p.duration - seconds(3)) <= 1 / 75.0,
                  qPrintable(QString::number(p.duration) + " " + f.name()));
+    }
+
+    // Mixing the two channels of a tone that is the same on both must give that tone at its
+    // own level: no gain, so a loud track cannot clip.
+    void wmaMonoKeepsTheLevel() {
+        WmaEncoder wma;
+        int codec = -1, format = -1;
+        for (int c = 0; c < wma.CodecCount() && format < 0; ++c) {
+            const QList<WmaFormat>& formats = WmaEncoder::codecs()[c].formats;
+            for (int f = 0; f < formats.size(); ++f) {
+                if (formats[f].channels == 1 && formats[f].rate == 44100 &&
+                    (format < 0 || formats[f].bitrate > formats[format].bitrate)) {
+                    codec = c;
+                    format = f;
+                }
+            }
+        }
+        if (format < 0) {
+            QSKIP("no mono format at 44100 Hz");
+        }
+        QVERIFY(wma.SelectFormat(codec, format));
+        QVERIFY(rip(wma, 2, out("t2-mono.wma")));
+        auto levels = [](const QByteArray& pcm, int channels) {
+            const auto* s = reinterpret_cast<const qint16*>(pcm.constData());
+            const qsizetype n = pcm.size() / 2 / channels;
+            double sum = 0;
+            int peak = 0;
+            for (qsizetype i = 0; i < n; ++i) {
+                sum += double(s[i * channels]) * s[i * channels];
+                peak = std::max(peak, std::abs(int(s[i * channels])));
+            }
+            return std::pair(std::sqrt(sum / std::max<qsizetype>(n, 1)), peak);
+        };
+        const auto [sourceRms, sourcePeak] = levels(m_image.audio[1], 2);
+        const auto [monoRms, monoPeak] = levels(test::decodePcm16(out("t2-mono.wma")), 1);
+        const double gainDb = 20 * std::log10(monoRms / sourceRms);
+        QVERIFY2(std::abs(gainDb) < 0.5, qPrintable(QString::number(gainDb) + " dB"));
+        QVERIFY2(monoPeak < sourcePeak * 1.2, qPrintable(QString::number(monoPeak)));
+    }
+
+    // A write that fails names the system's reason: a full disk for every format.
+    void encodersSayWhyWritingFailed_data() {
+        QTest::addColumn<QString>("format");
+        for (const char* f : {"wav", "mp3", "wma"}) {
+            QTest::newRow(f) << QString::fromLatin1(f);
+        }
+    }
+    void encodersSayWhyWritingFailed() {
+        QFETCH(QString, format);
+        WavEncoder wav;
+        Mp3Encoder mp3;
+        WmaEncoder wma;
+        AudioEncoder& encoder = format == QLatin1String("wav")   ? static_cast<AudioEncoder&>(wav)
+                                : format == QLatin1String("mp3") ? static_cast<AudioEncoder&>(mp3)
+                                                                 : static_cast<AudioEncoder&>(wma);
+        QVERIFY(!rip(encoder, 1, QStringLiteral("/dev/full")));
+        QCOMPARE(encoder.lastError(), QStringLiteral("No space left on device"));
+    }
+    void apeSaysWhyItCannotWrite() {
+        ApeEncoder ape;
+        int block = 0;
+        QVERIFY(ape.OpenOutput(out("missing/t1.ape"), 44100, 2, 16, block) != 0);
+        QVERIFY2(ape.lastError().contains(QStringLiteral("No such file or directory")),
+                 qPrintable(ape.lastError()));
     }
 
     void wmaRefusesWhatItCannotDo() {

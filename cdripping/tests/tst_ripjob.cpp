@@ -44,7 +44,9 @@ public:
         if (afterBlock) {
             afterBlock(static_cast<int>(blocks.size()), static_cast<int>(blocks.last().size()));
         }
-        return failAfter >= 0 && blocks.last().size() > failAfter ? 1 : 0;
+        return failAfter >= 0 && blocks.last().size() > failAfter
+                   ? failWith(1, QStringLiteral("No space left on device"))
+                   : 0;
     }
     int CloseOutput() override {
         file.close();
@@ -202,7 +204,8 @@ private slots:
     }
 
     // The data track cannot be read as audio, and an encoder error stops its track: both are
-    // told by track and leave no file behind; the other tracks are written.
+    // told by track with the component's reason and leave no file behind; the other tracks
+    // are written.
     void failuresAreToldByTrackAndLeaveNoFile() {
         RecordingEncoder enc;
         const QString out = m_install->makeDir("failures");
@@ -213,9 +216,9 @@ private slots:
         const RipResult r = j.run();
         QCOMPARE(r.failures.size(), 2);
         QCOMPARE(r.failures[0].row, 2);
-        QCOMPARE(r.failures[0].reason, QStringLiteral("the encoder failed"));
+        QCOMPARE(r.failures[0].reason, QStringLiteral("No space left on device"));
         QCOMPARE(r.failures[1].row, 4);
-        QCOMPARE(r.failures[1].reason, QStringLiteral("the track could not be opened"));
+        QCOMPARE(r.failures[1].reason, QStringLiteral("Track 4 is a data track, not audio."));
         QCOMPARE(files(out), (QStringList{"Track 1.pcm", "Track 3.pcm"}));
         QCOMPARE(totals.last(), qMakePair(4, 4));
     }

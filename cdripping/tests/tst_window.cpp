@@ -204,33 +204,35 @@ private slots:
         QCOMPARE(w->txtPath->text(), MainWindow::defaultOutputFolder());
     }
 
-    // An image that cannot be opened: the once-a-second cycle says so once, not at every
-    // tick; choosing the entry again or Refresh is a new selection and is answered again.
-    void aDriveThatCannotBeSelectedIsSaidOncePerSelection() {
+    // An image that cannot be opened is left out of the list and said once, with why, however
+    // often the list is read again; Refresh is a new selection and says it again.
+    void anImageThatCannotBeOpenedIsSaidOncePerSelection() {
         QFile junk(m_install->path("junk.cue"));
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("not a cue sheet\n");
         junk.close();
         QVERIFY(test::listImage(m_install->folder(), junk.fileName()));
+        {
+            QFile ini(m_install->folder() + QStringLiteral("/discora_images.ini"));
+            QVERIFY(ini.open(QIODevice::Append | QIODevice::Text));
+            ini.write((m_image.cuePath + u'\n').toUtf8());
+        }
         test::MessageRecorder messages;
         MainWindow w;
-        int ticks = 0;
-        connect(w.Timer1, &QTimer::timeout, this, [&] { ++ticks; });
         w.load();
         w.show();
-        QVERIFY(test::waitUntil([&] { return ticks >= 4; }, 10000));
-        QCOMPARE(messages.texts(), QStringList{"Could not select the drive."});
-        QCOMPARE(messages.messages[0].title, QStringLiteral("Error"));
+        QVERIFY(test::waitUntil([&] { return w.lvwTracks->topLevelItemCount() == 4; }, 10000));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY2(messages.texts()[0].startsWith("The disc image junk.cue could not be opened: "),
+                 qPrintable(messages.texts()[0]));
         QCOMPARE(w.cboDevices->count(), 1);
-        QVERIFY(w.Timer1->isActive());
+        QCOMPARE(w.cboDevices->currentText(), QStringLiteral("D: disc.cue"));
 
-        emit w.cboDevices->activated(0);
-        QCOMPARE(messages.messages.size(), 2);
-        w.picDoor->hide();
         QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
-        const int at = ticks;
-        QVERIFY(test::waitUntil([&] { return ticks >= at + 3; }, 10000));
-        QCOMPARE(messages.messages.size(), 3);
+        QVERIFY(test::waitUntil([&] { return w.lvwTracks->topLevelItemCount() == 4; }, 10000));
+        QTest::qWait(1200);
+        QCOMPARE(messages.messages.size(), 2);
+        QCOMPARE(messages.texts()[1], messages.texts()[0]);
     }
 
     void panelsWriteIntoTheEncodersAndRefreshResetsThem() {
@@ -569,8 +571,9 @@ private slots:
         });
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QCOMPARE(inner.messages.size(), 1);
-        QCOMPARE(inner.messages[0].text, QStringLiteral("These tracks could not be ripped:\n"
-                                                        "Track 4: the track could not be opened"));
+        QCOMPARE(inner.messages[0].text,
+                 QStringLiteral("These tracks could not be ripped:\n"
+                                "Track 4: Track 4 is a data track, not audio."));
         QCOMPARE(openedAtMessage, 0);
         QCOMPARE(w->lblStatus->toolTip(),
                  "Done: 3 tracks in " + out.chopped(1) + "; failed: Track 4");

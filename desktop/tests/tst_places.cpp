@@ -97,7 +97,9 @@ private slots:
     void discImageListRelativeToItsFolder() {
         QDir(config()).removeRecursively();
         touch(config() + QStringLiteral("/discora_images.ini"), "album.cue\n");
-        touch(config() + QStringLiteral("/album.cue"), "FILE \"album.bin\" BINARY\n");
+        touch(config() + QStringLiteral("/album.cue"),
+              "FILE \"album.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+        touch(config() + QStringLiteral("/album.bin"), QByteArray(2352 * 75, '\0'));
         cd::CdDrive drives;
         QStringList names;
         for (int i = 0; i < drives.DriveCount(); ++i) {

@@ -6,12 +6,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace sonvera;
 
@@ -34,9 +36,12 @@ qint16 sine(int i, double step, double amplitude) {
 }
 
 // Writes `pcm` through the writer in `chunk`-byte pieces.
+// `onlyLevel` encodes at the chosen level alone, so that the file has its layout.
 bool writeApe(const QString& path, const QByteArray& pcm, int level, int channels, int chunk = 4096,
-              quint32 blocksPerFrame = 0, QString* error = nullptr) {
+              quint32 blocksPerFrame = 0, QString* error = nullptr, bool onlyLevel = false,
+              int* writtenLevel = nullptr) {
     ApeWriter writer;
+    writer.setSmallestOfLowerLevels(!onlyLevel);
     bool ok = writer.open(path, level, 44100, channels, 16);
     if (ok && blocksPerFrame)
         writer.setBlocksPerFrame(blocksPerFrame);
@@ -45,6 +50,8 @@ bool writeApe(const QString& path, const QByteArray& pcm, int level, int channel
     ok = ok && writer.close();
     if (error)
         *error = writer.error();
+    if (writtenLevel)
+        *writtenLevel = writer.writtenLevel();
     return ok;
 }
 
@@ -79,6 +86,8 @@ private slots:
     void decodesExactly_data();
     void decodesExactly();
     void headerAndSeekTable();
+    void higherLevelsAreNeverLarger_data();
+    void higherLevelsAreNeverLarger();
     void rejectsBadUse();
     void leavesNothingWhenAbandoned();
 
@@ -183,7 +192,7 @@ void TstApeWriter::headerAndSeekTable() {
     const QByteArray pcm =
         makePcm(blocks, 2, [](int i, int c) { return sine(i, c ? 0.011 : 0.017, 9000); });
     const QString ape = m_dir.filePath(QStringLiteral("h.ape"));
-    QVERIFY(writeApe(ape, pcm, 4000, 2, 65536));
+    QVERIFY(writeApe(ape, pcm, 4000, 2, 65536, 0, nullptr, true));
     QFile f(ape);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray file = f.readAll();
@@ -219,6 +228,48 @@ void TstApeWriter::headerAndSeekTable() {
     QCOMPARE(file.mid(36, 16), md5.result());
 
     QCOMPARE(strictDecode(ape, m_dir.filePath(QStringLiteral("h.raw"))), pcm);
+}
+
+// The longer filter chains of the higher levels predict steady tones and noise worse than the
+// shorter ones; a higher level must still never give a larger file, and every file decodes
+// exactly, whichever level's filters it was written with.
+void TstApeWriter::higherLevelsAreNeverLarger_data() {
+    QTest::addColumn<QByteArray>("pcm");
+    QTest::addColumn<int>("channels");
+    const int blocks = 44100 * 3;
+    QTest::newRow("one tone, both channels")
+        << makePcm(blocks, 2, [](int i, int) { return sine(i, 2 * M_PI * 440 / 44100, 16384); })
+        << 2;
+    QTest::newRow("a tone on each channel") << makePcm(blocks, 2, [](int i, int c) {
+        return sine(i, 2 * M_PI * (c ? 660 : 440) / 44100, 16384);
+    }) << 2;
+    QRandomGenerator noise(7);
+    QTest::newRow("noise, mono") << makePcm(blocks, 1, [&](int, int) {
+        return qint16(noise.bounded(-3000, 3000));
+    }) << 1;
+}
+
+void TstApeWriter::higherLevelsAreNeverLarger() {
+    QFETCH(QByteArray, pcm);
+    QFETCH(int, channels);
+    qint64 previous = std::numeric_limits<qint64>::max();
+    QList<int> written;
+    for (int level = 1000; level <= 5000; level += 1000) {
+        const QString ape = m_dir.filePath(QStringLiteral("n%1.ape").arg(level));
+        int used = 0;
+        QVERIFY(writeApe(ape, pcm, level, channels, 65536, 0, nullptr, false, &used));
+        QVERIFY(used <= level);
+        written.append(used);
+        const qint64 size = QFileInfo(ape).size();
+        QVERIFY2(
+            size <= previous,
+            qPrintable(
+                QStringLiteral("level %1: %2 bytes, %3 below").arg(level).arg(size).arg(previous)));
+        previous = size;
+        QCOMPARE(strictDecode(ape, m_dir.filePath(QStringLiteral("n.raw"))), pcm);
+    }
+    // Where a level helps, it is used.
+    QVERIFY(written.last() > 1000);
 }
 
 void TstApeWriter::rejectsBadUse() {
