@@ -83,7 +83,7 @@ struct DOSOutputs::Private {
     bool succeeded = false;
     int exitCode = -1;
     QProcess* running = nullptr; // the child of the run under way
-    RunBounds bounds;
+    DOSOutputs::Bounds bounds;
     QString boundHit; // why the last run was ended at a bound
 };
 
@@ -115,17 +115,7 @@ int DOSOutputs::lastExitCode() const {
     return d->exitCode;
 }
 
-void DOSOutputs::setBounds(const RunBounds& bounds) {
-    d->bounds = bounds;
-}
-RunBounds DOSOutputs::bounds() const {
-    return d->bounds;
-}
-
 QString DOSOutputs::lastErrorLine() const {
-    if (!d->boundHit.isEmpty()) {
-        return d->boundHit;
-    }
     static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
     const QStringList lines = d->outputs.split(lineBreak, Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
@@ -160,6 +150,16 @@ RunnerVariant DOSOutputs::variant() const {
 
 QString DOSOutputs::watchedTool() const {
     return d->variant == RunnerVariant::Cutter ? QStringLiteral("coder") : CurrentTool();
+}
+
+void DOSOutputs::setBounds(const Bounds& bounds) {
+    d->bounds = bounds;
+}
+DOSOutputs::Bounds DOSOutputs::bounds() const {
+    return d->bounds;
+}
+QString DOSOutputs::lastBoundHit() const {
+    return d->boundHit;
 }
 
 QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
@@ -197,7 +197,7 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
 
     QPointer<DOSOutputs> self(this);
     QByteArray carry;
-    const RunBounds bounds = d->bounds;
+    const Bounds bounds = d->bounds;
     const QString toolName = QFileInfo(words.first()).fileName();
     QElapsedTimer clock;
     clock.start();

@@ -23,15 +23,6 @@ enum class RunnerVariant {
 // ("coder", "sox", "soxi", "flv"); the engines set it before each run.
 QString& CurrentTool();
 
-// Bounds for a runner's runs. A run that lasts longer than `timeMs` or prints more than
-// `outputBytes` has its tool ended (as cancel() does, without the wait) and counts as failed;
-// what it printed up to the bound is kept. Zero: no bound, the default, for the encoders that
-// run as long as their input needs.
-struct RunBounds {
-    int timeMs = 0;
-    qint64 outputBytes = 0;
-};
-
 class DOSOutputs : public QObject {
     Q_OBJECT
 public:
@@ -51,13 +42,21 @@ public:
     bool lastRunSucceeded() const; // started, ended normally, exit code 0
     int lastExitCode() const;      // -1 when it did not start or crashed
     // The last non-empty line of the last run's output that is not a progress line, for
-    // telling the user why a tool failed; when the run was ended at one of its bounds, the
-    // bound it hit ("soxi gave no answer within 30 s").
+    // telling the user why a tool failed.
     QString lastErrorLine() const;
 
-    // The bounds of the runs that follow (none until set).
-    void setBounds(const RunBounds& bounds);
-    RunBounds bounds() const;
+    // Bounds for the runs that follow. A run that lasts longer than `timeMs` or prints more
+    // than `outputBytes` has its tool ended (forced at once) and counts as failed; what it
+    // printed up to the bound is kept. Zero: no bound, the default, for the encoders that run
+    // as long as their input needs.
+    struct Bounds {
+        int timeMs = 0;
+        qint64 outputBytes = 0;
+    };
+    void setBounds(const Bounds& bounds);
+    Bounds bounds() const;
+    // Which bound ended the last run ("soxi gave no answer within 30 s"); empty when none did.
+    QString lastBoundHit() const;
 
     // Whether a run of this runner is under way (its own child still runs).
     bool isRunning() const;

@@ -72,6 +72,9 @@ QString ConversionRun::reasonOf(const DOSOutputs& runner, const QString& tool) {
     if (!runner.lastRunStarted()) {
         return QStringLiteral("%1 could not be started").arg(tool);
     }
+    if (!runner.lastBoundHit().isEmpty()) {
+        return runner.lastBoundHit();
+    }
     const QString line = runner.lastErrorLine().trimmed();
     if (!line.isEmpty()) {
         return line;

@@ -291,7 +291,7 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<int>("timeMs");
         QTest::addColumn<qint64>("outputBytes");
-        QTest::addColumn<QString>("errorLine");
+        QTest::addColumn<QString>("bound");
         QTest::newRow("silent past the time")
             << QStringLiteral("while :; do sleep 0.1; done") << 300 << qint64(0)
             << QStringLiteral("tbound gave no answer within 1 s");
@@ -303,7 +303,7 @@ private slots:
         QFETCH(QString, body);
         QFETCH(int, timeMs);
         QFETCH(qint64, outputBytes);
-        QFETCH(QString, errorLine);
+        QFETCH(QString, bound);
         QTemporaryDir tmp;
         const QString tool = makeTool(tmp.path(), QStringLiteral("tbound"), body);
         const QString quick = makeTool(tmp.path(), QStringLiteral("tbound2"), "echo fine");
@@ -315,7 +315,7 @@ private slots:
         const QString output = runner.ExecuteCommand(quoteArgument(tool));
         QVERIFY(runner.lastRunStarted());
         QVERIFY(!runner.lastRunSucceeded());
-        QCOMPARE(runner.lastErrorLine(), errorLine);
+        QCOMPARE(runner.lastBoundHit(), bound);
         QCOMPARE(log.overs(), 1);
         if (outputBytes > 0) {
             QCOMPARE(output.size(), outputBytes);
@@ -325,7 +325,7 @@ private slots:
         CurrentTool() = QStringLiteral("tbound2");
         QCOMPARE(runner.ExecuteCommand(quoteArgument(quick)), QStringLiteral("fine\n"));
         QVERIFY(runner.lastRunSucceeded());
-        QCOMPARE(runner.lastErrorLine(), QStringLiteral("fine"));
+        QVERIFY(runner.lastBoundHit().isEmpty());
     }
 
     // Another process of the watched name (listed in capitals, watched in lower case) keeps
