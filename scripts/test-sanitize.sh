@@ -25,5 +25,6 @@ fi
 source scripts/audio-sink.sh
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 cd build-sanitize
 ctest --output-on-failure -j"$(nproc)" "$@"
