@@ -33,6 +33,10 @@ file(WRITE ${SONVERA_TEST_CONFIG}/user-dirs.dirs
 set(SONVERA_TEST_PLACES
     "XDG_CONFIG_HOME=${SONVERA_TEST_CONFIG};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
 
+# One time limit for every test instead of their own, for builds whose tests run slower
+# (the sanitizer build); empty: each test keeps its own.
+set(SONVERA_TEST_TIMEOUT "" CACHE STRING "Seconds each test may take, overriding its own limit")
+
 # sonvera_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s]): a Qt Test executable
 # registered with CTest, run offscreen, told where the install folder is and given the test
 # places above.
@@ -40,6 +44,9 @@ function(sonvera_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
+  endif()
+  if(SONVERA_TEST_TIMEOUT)
+    set(T_TIMEOUT ${SONVERA_TEST_TIMEOUT})
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test sonvera_testsupport ${T_LIBS})

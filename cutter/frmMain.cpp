@@ -151,7 +151,7 @@ void frmMain::startUp() {
     isSectionPlaying = false;
     TotalSeconds = 0;
     m_timeline.selStart = m_timeline.selEnd = 0;
-    m_dialogs = new sonvera::CCommonDialogs;
+    m_dialogs = std::make_unique<sonvera::CCommonDialogs>();
     m_dialogs->Init(this);
     m_timeline.onPlayheadDropped = [this](int seconds) { seekTo(seconds); };
     // Every place-to-seconds mapping uses the sound length that txtFullTime holds.

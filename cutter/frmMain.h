@@ -16,6 +16,7 @@
 
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -133,7 +134,7 @@ private:
     MciDevice* m_mci = nullptr;
     sonvera::DOSOutputs* objDOS = nullptr;
     sonvera::DOSOutputs* objDOS1 = nullptr;
-    sonvera::CCommonDialogs* m_dialogs = nullptr;
+    std::unique_ptr<sonvera::CCommonDialogs> m_dialogs; // made in startUp()
     QPointer<frmSetting> m_setting;
     bool m_pressedFlag = false;
     bool m_openCompleted = false;

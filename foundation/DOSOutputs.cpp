@@ -6,7 +6,9 @@
 #include "WaitableTimer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -81,6 +83,8 @@ struct DOSOutputs::Private {
     bool succeeded = false;
     int exitCode = -1;
     QProcess* running = nullptr; // the child of the run under way
+    DOSOutputs::Bounds bounds;
+    QString boundHit; // why the last run was ended at a bound
 };
 
 DOSOutputs::DOSOutputs(RunnerVariant variant, QObject* parent) : QObject(parent), d(new Private) {
@@ -148,6 +152,16 @@ QString DOSOutputs::watchedTool() const {
     return d->variant == RunnerVariant::Cutter ? QStringLiteral("coder") : CurrentTool();
 }
 
+void DOSOutputs::setBounds(const Bounds& bounds) {
+    d->bounds = bounds;
+}
+DOSOutputs::Bounds DOSOutputs::bounds() const {
+    return d->bounds;
+}
+QString DOSOutputs::lastBoundHit() const {
+    return d->boundHit;
+}
+
 QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
     if (!commandLine.isEmpty()) {
         d->commandLine = commandLine;
@@ -179,13 +193,40 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
     d->started = true;
     d->succeeded = false;
     d->exitCode = -1;
+    d->boundHit.clear();
 
     QPointer<DOSOutputs> self(this);
     QByteArray carry;
+    const Bounds bounds = d->bounds;
+    const QString toolName = QFileInfo(words.first()).fileName();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 received = 0;
+
+    // Ends the child at a bound; it is reaped by the loop as any child that ends.
+    auto endAtBound = [&](const QString& why) {
+        d->boundHit = why;
+        process->kill();
+    };
 
     // Reads one chunk and reports it. False when this object went away in a handler.
     auto deliverChunk = [&]() -> bool {
-        QByteArray bytes = carry + process->read(kChunkBytes - carry.size());
+        qint64 room = kChunkBytes - carry.size();
+        if (bounds.outputBytes > 0) {
+            if (received >= bounds.outputBytes) {
+                process->readAll(); // past the bound: dropped
+                if (d->boundHit.isEmpty()) {
+                    endAtBound(QStringLiteral("%1 printed more than %2 KB")
+                                   .arg(toolName)
+                                   .arg(bounds.outputBytes / 1024));
+                }
+                return true;
+            }
+            room = qMin(room, bounds.outputBytes - received);
+        }
+        const QByteArray read = process->read(room);
+        received += read.size();
+        QByteArray bytes = carry + read;
         const int tail = incompleteUtf8Tail(bytes);
         carry = bytes.right(tail);
         bytes.chop(tail);
@@ -249,6 +290,11 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
                 return abandon();
             }
         }
+        if (bounds.timeMs > 0 && d->boundHit.isEmpty() && clock.elapsed() > bounds.timeMs) {
+            endAtBound(QStringLiteral("%1 gave no answer within %2 s")
+                           .arg(toolName)
+                           .arg((bounds.timeMs + 999) / 1000));
+        }
         // The cutter's runner looks at the process list only in passes without output.
         const bool check = d->variant != RunnerVariant::Cutter || !readSome;
         if (check && !toolRunning()) {
@@ -293,7 +339,7 @@ QString DOSOutputs::ExecuteCommand(const QString& commandLine) {
     if (process->state() == QProcess::NotRunning) {
         const bool normal = process->exitStatus() == QProcess::NormalExit;
         d->exitCode = normal ? process->exitCode() : -1;
-        d->succeeded = normal && process->exitCode() == 0;
+        d->succeeded = normal && process->exitCode() == 0 && d->boundHit.isEmpty();
         delete process;
     } else {
         letFinishInBackground(process);

@@ -45,6 +45,19 @@ public:
     // telling the user why a tool failed.
     QString lastErrorLine() const;
 
+    // Bounds for the runs that follow. A run that lasts longer than `timeMs` or prints more
+    // than `outputBytes` has its tool ended (forced at once) and counts as failed; what it
+    // printed up to the bound is kept. Zero: no bound, the default, for the encoders that run
+    // as long as their input needs.
+    struct Bounds {
+        int timeMs = 0;
+        qint64 outputBytes = 0;
+    };
+    void setBounds(const Bounds& bounds);
+    Bounds bounds() const;
+    // Which bound ended the last run ("soxi gave no answer within 30 s"); empty when none did.
+    QString lastBoundHit() const;
+
     // Whether a run of this runner is under way (its own child still runs).
     bool isRunning() const;
     // Ends the running tool: asks it to end (so that it removes its partial output), waits

@@ -2,7 +2,7 @@
 # Installs the Debian packages the suite needs to build, run and test, when any is missing.
 set -euo pipefail
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev libgl1-mesa-dev qt6-qpa-plugins
   ffmpeg sox libsox-fmt-all
   libopencore-amrnb-dev

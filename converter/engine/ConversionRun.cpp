@@ -72,6 +72,9 @@ QString ConversionRun::reasonOf(const DOSOutputs& runner, const QString& tool) {
     if (!runner.lastRunStarted()) {
         return QStringLiteral("%1 could not be started").arg(tool);
     }
+    if (!runner.lastBoundHit().isEmpty()) {
+        return runner.lastBoundHit();
+    }
     const QString line = runner.lastErrorLine().trimmed();
     if (!line.isEmpty()) {
         return line;
@@ -81,11 +84,21 @@ QString ConversionRun::reasonOf(const DOSOutputs& runner, const QString& tool) {
                : QStringLiteral("%1 ended with exit code %2").arg(tool).arg(runner.lastExitCode());
 }
 
+// A question to soxi (a length, a tag listing) reads a file's header only: it gets 30 s and
+// 1 MB of answer, so that a stalled read or a hostile header cannot hold the run or fill the
+// memory. The decoders that share the runner keep running as long as their input needs.
+QString ConversionRun::askSoxi(const QString& command) {
+    CurrentTool() = QStringLiteral("soxi");
+    m_sox.setBounds({30000, 1024 * 1024});
+    const QString answer = m_sox.ExecuteCommand(command);
+    m_sox.setBounds({});
+    return answer;
+}
+
 // The length soxi reads from a file's header, in seconds.
 std::optional<double> ConversionRun::soxiSeconds(const QString& file) {
-    CurrentTool() = QStringLiteral("soxi");
     bool ok = false;
-    const double seconds = m_sox.ExecuteCommand(soxLengthCommand(file)).trimmed().toDouble(&ok);
+    const double seconds = askSoxi(soxLengthCommand(file)).trimmed().toDouble(&ok);
     return ok && m_sox.lastRunSucceeded() ? std::optional<double>(seconds) : std::nullopt;
 }
 
@@ -98,8 +111,7 @@ ConversionRun::Prepared ConversionRun::prepare(const QString& input, InputFamily
     std::optional<double> announced;
     bool inputFault = false;
     if (family == InputFamily::Flac) {
-        CurrentTool() = QStringLiteral("soxi");
-        const QString listing = m_sox.ExecuteCommand(tagListingCommand(input));
+        const QString listing = askSoxi(tagListingCommand(input));
         QFile listingFile(tagListingFile());
         if (listingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             listingFile.write((listing + QStringLiteral("\r\n")).toUtf8());

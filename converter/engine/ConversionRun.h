@@ -99,6 +99,7 @@ private:
     };
     Prepared prepare(const QString& input, InputFamily family, Tags& tags);
     std::optional<double> soxiSeconds(const QString& file);
+    QString askSoxi(const QString& command);
     QString encodedDamage(const CutWindow& cut) const;
     static QString reasonOf(const DOSOutputs& runner, const QString& tool);
 

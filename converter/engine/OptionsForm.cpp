@@ -1,24 +1,18 @@
 #include "OptionsForm.h"
 
-#include "ProgressReaders.h"
 #include "SettingsText.h"
 
-#include <cmath>
 #include <limits>
 
 namespace sonvera::morphix {
 
 namespace {
 
+// Typed times are rounded by the settings files' one rule; a time past the 32-bit range is 0.
 qint32 toInt32(double v) {
-    if (!std::isfinite(v)) {
-        return 0;
-    }
-    const double r = static_cast<double>(roundHalfEven(v));
-    if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max()) {
-        return 0;
-    }
-    return static_cast<qint32>(r);
+    return qint32(
+        roundedWithin(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max())
+            .value_or(0));
 }
 
 } // namespace

@@ -262,6 +262,43 @@ private slots:
         QCOMPARE(p.tags.value("artist"), QString("Mixed Artist"));
     }
 
+    // An M4A's own tags reach the output; what its container says about itself (brands,
+    // handler, vendor, creation date, stream language) does not.
+    void m4aCarriesOnlyItsRealTags_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("MP3") << 0 << ".mp3";
+        QTest::newRow("OGG") << 2 << ".ogg";
+    }
+    void m4aCarriesOnlyItsRealTags() {
+        QFETCH(int, format);
+        QFETCH(QString, ext);
+        const QString input = media + "/tagged.m4a";
+        const QStringList noise{"major_brand", "minor_version", "compatible_brands", "handler_name",
+                                "vendor_id",   "creation_time", "language"};
+        if (!QFile::exists(input)) {
+            QVERIFY(makeTone(input, 2.0, 44100, 2,
+                             {"-metadata", "title=M4a Title", "-metadata", "artist=M4a Artist",
+                              "-metadata", "creation_time=2020-01-02T03:04:05Z", "-c:a", "aac"}));
+            const QMap<QString, QString> own = probe(input).tags;
+            for (const QString& name : noise) {
+                QVERIFY2(own.contains(name), qPrintable(name)); // the input carries it all
+            }
+        }
+        QDir(out).removeRecursively();
+        child<QComboBox>("cmbOF")->setCurrentIndex(format);
+        w->jobs().addAll({input});
+        convertAndWait();
+        QCOMPARE(child<QLabel>("lblPB")->text(), QString("Done."));
+        const Probe p = probe(out + "/tagged" + ext);
+        QVERIFY(p.ok);
+        QCOMPARE(p.tags.value("title"), QString("M4a Title"));
+        QCOMPARE(p.tags.value("artist"), QString("M4a Artist"));
+        for (const QString& name : noise) {
+            QVERIFY2(!p.tags.contains(name), qPrintable(name + "=" + p.tags.value(name)));
+        }
+    }
+
     // A scratch disk that fills up while an input is decoded fails that file with the cause,
     // even though SoX exits 0; nothing is encoded from the cut-short copy.
     void fullScratchDiskFailsTheFile_data() {

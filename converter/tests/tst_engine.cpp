@@ -74,7 +74,8 @@ private slots:
     void optionsDialogShowsStoredWindow();
 };
 
-// Every row of the table (both families, nine formats, cut off and on) and the Part's examples.
+// Every row of the table (both families, nine formats, cut off and on) and a few
+// worked example lines.
 void EngineTest::commandTable_data() {
     QTest::addColumn<InputFamily>("family");
     QTest::addColumn<QString>("input");
@@ -96,7 +97,7 @@ void EngineTest::commandTable_data() {
         "{App}/data/coder -i {Tmp}{Cut} -y -vn -ar 8000 -ab 7.4k -ac 1 \"{Out}\"",
         "{App}/data/coder -i {Tmp}{Cut} -y -vn -ab {BR}k -ar {Rate} -ac {Ch} \"{Out}\"",
     };
-    // Direct family: [format][cut], identical unless the Part gives two forms.
+    // Direct family: [format][cut], identical unless the format has a second form for the cut.
     const QString direct[9][2] = {
         {"{App}/data/coder -i \"{In}\"{Cut} -y -vn -ab {BR}k -ar {Rate} -ac {Ch}{Meta} \"{Out}\"",
          {}},
@@ -144,7 +145,7 @@ void EngineTest::commandTable_data() {
         }
     }
 
-    // The Part's examples and edge cases.
+    // The example lines and edge cases.
     QTest::newRow("example direct mp3 to ogg")
         << InputFamily::Direct << "/music/song.mp3" << 2 << false << "/Out" << 1
         << "/opt/Conv/data/coder -i \"/music/song.mp3\" -y -vn -ab 128k -ar 44100 -ac 2 "
@@ -293,7 +294,7 @@ void EngineTest::settingsFile() {
     QVERIFY(s.outputFolder.isEmpty());
     QCOMPARE(defaultOutputFolder(), musicOutputFolder());
 
-    // The Part's example, written and read back in the file's exact form.
+    // A settings file written and read back in its exact form.
     s.outputFolder = "/data/Converted";
     s.formatIndex = 2;
     QVERIFY(writeMainSettings(s));

@@ -284,6 +284,50 @@ private slots:
         QCOMPARE(log.overs(), 1);
     }
 
+    // A run past one of its bounds ends its tool and fails, naming the bound; what the tool
+    // printed up to the output bound is kept, nothing beyond it. The bounds stay for the
+    // runs that follow.
+    void boundsEndTheRun_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("timeMs");
+        QTest::addColumn<qint64>("outputBytes");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("silent past the time")
+            << QStringLiteral("while :; do sleep 0.1; done") << 300 << qint64(0)
+            << QStringLiteral("tbound gave no answer within 1 s");
+        QTest::newRow("endless output")
+            << QStringLiteral("while :; do echo 0123456789abcdef; done") << 0 << qint64(4096)
+            << QStringLiteral("tbound printed more than 4 KB");
+    }
+    void boundsEndTheRun() {
+        QFETCH(QString, body);
+        QFETCH(int, timeMs);
+        QFETCH(qint64, outputBytes);
+        QFETCH(QString, bound);
+        QTemporaryDir tmp;
+        const QString tool = makeTool(tmp.path(), QStringLiteral("tbound"), body);
+        const QString quick = makeTool(tmp.path(), QStringLiteral("tbound2"), "echo fine");
+        CurrentTool() = QStringLiteral("tbound");
+        DOSOutputs runner(RunnerVariant::Converter);
+        runner.setBounds({timeMs, outputBytes});
+        EventLog log;
+        log.attach(runner);
+        const QString output = runner.ExecuteCommand(quoteArgument(tool));
+        QVERIFY(runner.lastRunStarted());
+        QVERIFY(!runner.lastRunSucceeded());
+        QCOMPARE(runner.lastBoundHit(), bound);
+        QCOMPARE(log.overs(), 1);
+        if (outputBytes > 0) {
+            QCOMPARE(output.size(), outputBytes);
+            QVERIFY(output.startsWith(QStringLiteral("0123456789abcdef\n")));
+        }
+        // The next run within the bounds is judged on its own.
+        CurrentTool() = QStringLiteral("tbound2");
+        QCOMPARE(runner.ExecuteCommand(quoteArgument(quick)), QStringLiteral("fine\n"));
+        QVERIFY(runner.lastRunSucceeded());
+        QVERIFY(runner.lastBoundHit().isEmpty());
+    }
+
     // Another process of the watched name (listed in capitals, watched in lower case) keeps
     // the run going after the run's own child has ended, until that process ends too.
     void anotherProcessOfTheWatchedNameKeepsTheRunAlive() {

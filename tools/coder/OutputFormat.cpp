@@ -49,6 +49,32 @@ OutputFormat outputFormatFor(const QString& outputPath) {
 }
 
 namespace {
+// Names the demuxers report about the container and its streams rather than about the
+// recording: MP4/M4A brands, handler and vendor, creation dates, the writing program,
+// stream language, Matroska's statistics and ASF's SDK fields.
+constexpr const char* kContainerKeys[] = {"major_brand",
+                                          "minor_version",
+                                          "compatible_brands",
+                                          "handler_name",
+                                          "vendor_id",
+                                          "encoder",
+                                          "creation_time",
+                                          "language",
+                                          "timecode",
+                                          "duration",
+                                          "_statistics_writing_app",
+                                          "_statistics_writing_date_utc",
+                                          "_statistics_tags",
+                                          "bps",
+                                          "number_of_frames",
+                                          "number_of_bytes",
+                                          "wmfsdkversion",
+                                          "wmfsdkneeded",
+                                          "isvbr",
+                                          "deviceconformancetemplate",
+                                          "itunsmpb",
+                                          "itunnorm"};
+
 constexpr double kMpegFrameRates[] = {24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50,
                                       60000.0 / 1001, 60};
 
@@ -107,10 +133,15 @@ QStringList ffmpegArguments(const Request& r, const OutputFormat& f,
     }
 
     // Tags: only those the line asks for, the file's own first, then those on the sound
-    // stream (where Ogg files keep theirs) for any name the file's own lack.
+    // stream (where Ogg files keep theirs) for any name the file's own lack. What the
+    // container says about itself (brands, handler, dates, its writer) is no tag of the
+    // user's and is left behind; an empty value removes a name (in any letter case).
     if (r.carryTags) {
         args << QStringLiteral("-map_metadata") << QStringLiteral("0")
              << QStringLiteral("-map_metadata") << QStringLiteral("0:s:a:0");
+        for (const char* name : kContainerKeys) {
+            args << QStringLiteral("-metadata") << QLatin1String(name) + u'=';
+        }
     } else {
         args << QStringLiteral("-map_metadata") << QStringLiteral("-1");
     }

@@ -2,6 +2,7 @@
 
 #include "Teardown.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,12 @@ QString withoutFileUrls(QString message) {
 }
 
 namespace {
+// ffprobe answers within a second for any real file; a read that stalls (a mount gone away) or
+// a file built to make the answer huge must not hold the tool or fill its memory.
+constexpr int kProbeMs = 60000;
+constexpr qint64 kProbeBytes = 16 * 1024 * 1024;
+constexpr qint64 kProbeErrorBytes = 64 * 1024;
+
 bool hasRealTags(const QJsonObject& tags) {
     for (auto it = tags.begin(); it != tags.end(); ++it) {
         // The encoder's own signature is not a tag of the user's.
@@ -46,16 +53,49 @@ MediaInfo probeMedia(const QString& url, const QString& shownName) {
     p.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"),
                       QStringLiteral("-print_format"), QStringLiteral("json"),
                       QStringLiteral("-show_format"), QStringLiteral("-show_streams"), url});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString err =
-            withoutFileUrls(QString::fromUtf8(p.readAllStandardError()).replace(url, shownName));
+    // Reads both channels as they come, the answer up to its bound and the last part of the
+    // messages, and ends ffprobe when it exceeds the time or the answer's size.
+    QByteArray answer;
+    QByteArray messages;
+    QString bound;
+    QElapsedTimer clock;
+    clock.start();
+    auto take = [&] {
+        answer += p.readAllStandardOutput();
+        messages += p.readAllStandardError();
+        if (messages.size() > kProbeErrorBytes) {
+            messages = messages.right(kProbeErrorBytes);
+        }
+    };
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
+        take();
+        if (answer.size() > kProbeBytes) {
+            bound = QStringLiteral("ffprobe's answer about %1 is larger than %2 MB")
+                        .arg(shownName)
+                        .arg(kProbeBytes / (1024 * 1024));
+        } else if (clock.elapsed() > kProbeMs) {
+            bound = QStringLiteral("ffprobe gave no answer about %1 within %2 s")
+                        .arg(shownName)
+                        .arg(kProbeMs / 1000);
+        }
+        if (!bound.isEmpty()) {
+            p.kill();
+            p.waitForFinished(5000);
+            info.bound = bound;
+            return info;
+        }
+    }
+    take();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
+        p.error() == QProcess::FailedToStart) {
+        const QString err = withoutFileUrls(QString::fromUtf8(messages).replace(url, shownName));
         info.errors = err.split(u'\n', Qt::SkipEmptyParts);
         if (info.errors.isEmpty()) {
             info.errors << QStringLiteral("%1: cannot be read").arg(shownName);
         }
         return info;
     }
-    const QJsonObject root = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QJsonObject root = QJsonDocument::fromJson(answer).object();
     const QJsonObject format = root.value(QStringLiteral("format")).toObject();
     bool okNumber = false;
     const double duration = format.value(QStringLiteral("duration")).toString().toDouble(&okNumber);

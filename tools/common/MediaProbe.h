@@ -10,6 +10,7 @@ namespace sonvera::tools {
 struct MediaInfo {
     bool ok = false;
     QStringList errors; // ffprobe's own reason when the input cannot be read
+    QString bound;      // why ffprobe was ended before it answered (too slow, answer too large)
     std::optional<double> duration;
     double start = 0;
     std::optional<long long> bitRate;
@@ -26,7 +27,8 @@ struct MediaInfo {
 QString fileUrl(const QString& path);
 
 // Probes the input that ffprobe reaches at `url` (fileUrl() or a descriptor's path); its reasons
-// name the input as `shownName`.
+// name the input as `shownName`. ffprobe gets a minute and an answer of at most 16 MB; beyond
+// either it is ended and the probe fails with `bound` saying which.
 MediaInfo probeMedia(const QString& url, const QString& shownName);
 
 // Removes the "file:" marker from the encoder library's messages, so that they name the

@@ -127,6 +127,9 @@ int runConversion(const Conversion& c) {
     Announcer announcer;
     if (c.probeFirst) {
         job.probed = probeMedia(job.inputUrl, c.input);
+        if (!job.probed.bound.isEmpty()) {
+            return fail(c.toolName, job.probed.bound);
+        }
         if (!job.probed.ok) {
             return fail(c.toolName, QStringLiteral("cannot read %1").arg(c.input),
                         job.probed.errors);

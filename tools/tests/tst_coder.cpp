@@ -1,6 +1,8 @@
-// coder run end to end with the exact command lines of the cutter and the converter, on media
-// made here; every output is checked with ffprobe.
+// coder run end to end with the exact command lines of the cutter and the converter (the
+// converter's built by its own command table), on media made here; every output is checked
+// with ffprobe.
 #include "CommandLine.h"
+#include "CommandTable.h"
 #include "ProgressReaders.h"
 #include "TestSupport.h"
 
@@ -10,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 #include <csignal>
 #include <sys/mount.h>
@@ -106,8 +109,9 @@ class CoderTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    QString m_flac;    // tagged, 4 s, 44100 Hz stereo
-    QString m_tmpWav;  // the converter's decoded copy of it, made by data/sox
+    std::unique_ptr<TestInstall> m_install; // where the converter's lines find coder and tmp.wav
+    QString m_flac;                         // tagged, 4 s, 44100 Hz stereo
+    QString m_tmpWav;                       // the converter's decoded copy of it, made by data/sox
     QString m_mp3;     // tagged, 4 s, 44100 Hz stereo, in a folder with a space
     QString m_video;   // 4 s of video with sound
     QString m_openWav; // the cutter's scratch sound, 4 s
@@ -145,7 +149,9 @@ private slots:
         m_flac = path(QStringLiteral("in put/live.set.flac"));
         QVERIFY(makeTone(m_flac, 4, 44100, 2,
                          {QStringLiteral("-metadata"), QStringLiteral("title=FLAC own title")}));
-        m_tmpWav = path(QStringLiteral("scratch/tmp/tmp.wav"));
+        m_install = std::make_unique<TestInstall>();
+        m_tmpWav = morphix::scratchWav();
+        QVERIFY(QDir().mkpath(QFileInfo(m_tmpWav).path()));
         QString out;
         QCOMPARE(run(distDir() + QStringLiteral("/data/sox"), {m_flac, m_tmpWav}, &out), 0);
         m_mp3 = path(QStringLiteral("in put/song.mp3"));
@@ -161,17 +167,18 @@ private slots:
                          {QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")}));
     }
 
-    // Every row of the converter's two tables, with the cut window on and off.
+    // Every row of the converter's two tables, with the cut window on and off, as the
+    // converter builds them.
     void converterLines_data() {
         QTest::addColumn<QString>("family");
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("cut");
 
-        const char* names[] = {"MP3", "WMA", "OGG", "WAV", "FLAC", "AC3", "AAC", "AMR", "MPG"};
         for (const char* family : {"decoded", "direct"}) {
-            for (int index = 0; index < 9; ++index) {
+            for (int index = 0; index < morphix::formatCount; ++index) {
                 for (bool cut : {false, true}) {
-                    QTest::addRow("%s %s cut %s", family, names[index], cut ? "on" : "off")
+                    QTest::addRow("%s %s cut %s", family, qPrintable(morphix::formatName(index)),
+                                  cut ? "on" : "off")
                         << QString::fromLatin1(family) << index << cut;
                 }
             }
@@ -183,8 +190,6 @@ private slots:
         QFETCH(int, index);
         QFETCH(bool, cut);
         const bool decoded = family == QStringLiteral("decoded");
-        static const QStringList exts{".mp3", ".wma", ".ogg", ".wav", ".flac",
-                                      ".ac3", ".aac", ".amr", ".mpg"};
         // Different settings with the cut on and off, to see that each reaches the output.
         const QString br = cut ? QStringLiteral("64") : QStringLiteral("128");
         const int rate = cut ? 32000 : 44100;
@@ -193,48 +198,17 @@ private slots:
         const QString in = decoded ? m_flac : m_mp3;
         const QString out = m_outDir + QStringLiteral("/") +
                             (decoded ? QStringLiteral("live") : QStringLiteral("song")) +
-                            exts.at(index);
+                            morphix::formatExtension(index);
         QDir(m_outDir).removeRecursively();
         QDir().mkpath(m_outDir);
 
-        const QString app = distDir();
-        const QString cutText = cut ? QStringLiteral(" -ss 1 -t 2") : QString();
-        const QString tags = QStringLiteral(" -title %1 -author %2 -album %3 -comment %4")
-                                 .arg(q(kTitle), q(kArtist), q(kAlbum), q(kComment));
-        const QString meta = QStringLiteral(" -map_meta_data %1:%2").arg(q(in), q(out));
-        const QString head = app + QStringLiteral("/data/coder -i ") + (decoded ? m_tmpWav : q(in));
-        const QString abc = QStringLiteral(" -ab %1k -ar %2 -ac %3").arg(br).arg(rate).arg(ch);
-        const QString o = QStringLiteral(" ") + q(out);
-
-        QString line;
-        if (decoded) {
-            const QStringList rows{
-                head + cutText + " -y -vn" + abc + tags + o,
-                head + cutText + " -y -vn -acodec wmav1" + abc + tags + o,
-                head + cutText + " -y -vn" + abc + tags + o,
-                head + cutText + " -y -vn -acodec pcm_s16le" + o,
-                head + cutText + " -y -vn" + tags + o,
-                head + cutText + " -y -vn" + abc + tags + o,
-                head + cutText + " -y -vn" + abc + tags + o,
-                head + cutText + " -y -vn -ar 8000 -ab 7.4k -ac 1" + o,
-                head + cutText + " -y -vn" + abc + o,
-            };
-            line = rows.at(index);
-        } else {
-            const QStringList rows{
-                head + cutText + " -y -vn" + abc + meta + o,
-                cut ? head + cutText + " -y -vn -acodec wmav1 " + abc + meta + o
-                    : head + " -y -vn -acodec wmav1" + abc + meta + o,
-                head + cutText + " -y -vn" + abc + meta + o,
-                head + cutText + " -y -vn -acodec pcm_s16le" + o,
-                cut ? head + cutText + " -y -vn" + o : head + " -y -vn " + meta + o,
-                head + cutText + " -y -vn" + abc + o,
-                head + cutText + " -y -vn" + abc + o,
-                head + cutText + " -y -vn -ar 8000 -ab 7.4k -ac 1" + o,
-                head + cutText + " -y -vn" + abc + o,
-            };
-            line = rows.at(index);
-        }
+        const morphix::OutputSettings settings{index, br, QString::number(rate), ch - 1, m_outDir};
+        const morphix::CutWindow window{cut ? 1 : 0, 1, 2};
+        const morphix::Tags tags{kArtist, kTitle, kAlbum, kComment};
+        const QString line = morphix::encoderCommand(decoded ? morphix::InputFamily::Flac
+                                                             : morphix::InputFamily::Direct,
+                                                     in, out, settings, window, tags);
+        QVERIFY(!line.isEmpty());
 
         const Run r = runLine(line);
         QVERIFY2(r.exitCode == 0, qPrintable(line + QStringLiteral("\n") + r.output));
@@ -407,6 +381,28 @@ private slots:
         const Probe p = probe(out);
         QCOMPARE(p.codec, QStringLiteral("mp2"));
         QCOMPARE(p.videoStreams, videoStreams);
+    }
+
+    // An ffprobe whose answer never ends is stopped at the answer's bound: the run fails
+    // with a reason that says so, instead of filling the memory.
+    void endlessProbeAnswerIsBounded() {
+        const QString fakes = path(QStringLiteral("endless probe"));
+        QVERIFY(QDir().mkpath(fakes));
+        QFile script(fakes + QStringLiteral("/ffprobe"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec yes '{\"format\": {}}'\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QByteArray searchPath = qgetenv("PATH");
+        qputenv("PATH", fakes.toLocal8Bit() + ':' + searchPath);
+        const QString out = path(QStringLiteral("endless.mpg"));
+        const Run r = runLine(coder() + QStringLiteral(" -i ") + q(m_video) +
+                              QStringLiteral(" -y -ab 128k -ar 44100 -ac 2 ") + q(out));
+        qputenv("PATH", searchPath);
+        QVERIFY2(r.exitCode != 0, qPrintable(r.output));
+        QVERIFY2(lastLine(r.output).contains(QStringLiteral("larger than 16 MB")),
+                 qPrintable(r.output));
+        QVERIFY(!QFile::exists(out));
     }
 
     // What the progress readers rely on: one "Duration: " announcement of the input's length,
