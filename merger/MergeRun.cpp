@@ -1,26 +1,35 @@
 #include "MergeRun.h"
 
+#include "CommandLine.h"
 #include "DOSOutputs.h"
+#include "FreeName.h"
 #include "MergeList.h"
 #include "Messages.h"
+#include "Mp3Limits.h"
+#include "PartAppend.h"
 #include "PathHelpers.h"
 #include "ProcessList.h"
 #include "ProgressReaders.h"
 #include "ScratchRoot.h"
-#include "WavAppend.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
 
 namespace fusilo {
 
 namespace {
-const QString soxName = QStringLiteral("sox");
+const QStringList toolNames{QStringLiteral("sox"), QStringLiteral("ffmpeg")};
 
 const sonvera::SoxProgressReader& progressReader() {
     static const sonvera::SoxProgressReader reader(MergeRun::fullBarTwips);
@@ -38,20 +47,59 @@ bool stepWrote(const ToolOutcome& outcome, const QString& path) {
     return outcome.succeeded && fi.isFile() && fi.size() > 0;
 }
 
-// Copies the result next to the target first, so a failed copy never destroys a file of the
-// same name that was there before; then replaces the target.
-bool replaceWithCopy(const QString& source, const QString& target) {
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(source, part)) {
-        QFile::remove(part);
-        return false;
+QString seconds(qint64 frames, int rate) {
+    return QString::number(double(frames) / rate, 'f', 2);
+}
+
+// sox can report a failure on a line of its own and still end with status 0.
+QString failLine(const QString& output) {
+    static const QRegularExpression fail(QStringLiteral("^.*\\bFAIL\\b.*$"),
+                                         QRegularExpression::MultilineOption);
+    return fail.match(output).captured(0).trimmed();
+}
+
+// The tool a command line starts, by its file name ("sox", "ffmpeg").
+QString toolOf(const QString& commandLine) {
+    return QFileInfo(sonvera::splitCommandLine(commandLine).value(0)).fileName();
+}
+
+// Copies `source` to `target` without ever replacing anything: first to a hidden file next to
+// the target, then linked under the target's name (which fails when the name is taken) and
+// the hidden name removed. Returns the system's words for the cause, empty on success.
+QString copyWithoutReplacing(const QString& source, const QString& target) {
+    const QFileInfo to(target);
+    const QString temporary =
+        to.absolutePath() + QStringLiteral("/.") + to.fileName() + QStringLiteral(".part");
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return in.errorString();
     }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(part);
-        return false;
+    QFile out(temporary);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return out.errorString();
     }
-    return QFile::rename(part, target);
+    QString cause;
+    while (!in.atEnd() && cause.isEmpty()) {
+        const QByteArray piece = in.read(4 * 1024 * 1024);
+        if (piece.isEmpty() && in.error() != QFile::NoError) {
+            cause = in.errorString();
+        } else if (out.write(piece) != piece.size()) {
+            cause = out.errorString();
+        }
+    }
+    if (cause.isEmpty() && !out.flush()) {
+        cause = out.errorString();
+    }
+    if (cause.isEmpty() && ::fsync(out.handle()) != 0) {
+        cause = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    out.close();
+    if (cause.isEmpty() && ::link(QFile::encodeName(temporary).constData(),
+                                  QFile::encodeName(target).constData()) != 0) {
+        cause = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    QFile::remove(temporary);
+    return cause;
 }
 } // namespace
 
@@ -63,32 +111,56 @@ void MergeRun::setToolRunner(ToolRunner runner) {
     m_runner = std::move(runner);
 }
 
+void MergeRun::setFactsReader(FactsReader reader) {
+    m_factsReader = std::move(reader);
+}
+
+SoundFacts MergeRun::factsOf(const QString& path) {
+    if (m_factsReader) {
+        return m_factsReader(path);
+    }
+    return path == mergedFile() ? measureMp3(path) : readSoundFacts(path);
+}
+
 ToolOutcome MergeRun::runTool(const QString& commandLine) {
     ToolOutcome outcome;
+    const QString tool = toolOf(commandLine);
+    QString output;
     if (m_runner) {
         outcome = m_runner(commandLine);
+        output = outcome.lastErrorLine;
     } else {
         if (!m_dos) {
             m_dos = new sonvera::DOSOutputs(sonvera::RunnerVariant::Merger, this);
             connect(m_dos, &sonvera::DOSOutputs::ReceiveOutputs, this, &MergeRun::readToolOutput);
         }
+        sonvera::CurrentTool() = tool;
         m_dos->ExecuteCommand(commandLine);
         if (m_dos) { // gone when the program left during the run
             outcome.succeeded = m_dos->lastRunSucceeded();
             outcome.lastErrorLine = m_dos->lastErrorLine();
+            output = m_dos->Outputs();
         }
     }
-    if (!outcome.lastErrorLine.trimmed().isEmpty()) {
-        outcome.lastErrorLine = QStringLiteral("sox: ") + outcome.lastErrorLine.trimmed();
+    const QString fail = failLine(output);
+    if (!fail.isEmpty()) {
+        outcome.succeeded = false;
+        outcome.lastErrorLine = fail;
+    }
+    QString line = outcome.lastErrorLine.trimmed();
+    if (!line.isEmpty()) {
+        const QStringList lines = line.split(u'\n', Qt::SkipEmptyParts);
+        line = lines.isEmpty() ? line : lines.last().trimmed();
+        outcome.lastErrorLine = line.startsWith(tool) ? line : tool + QStringLiteral(": ") + line;
     }
     // The suite's shared scratch MP3 is cleared after every tool run.
     QFile::remove(sharedScratchMp3());
     return outcome;
 }
 
-ToolOutcome MergeRun::joinParts(int n) {
-    // Parts of the same sample layout are joined by appending the new part to the running
-    // result, which then takes the next result's name; sox joins any other pair.
+ToolOutcome MergeRun::joinParts(int n, const PartLayout& layout) {
+    // Every part has the same raw layout: the new part is appended to the running result,
+    // which then takes the next result's name.
     const auto showShare = [this](double done) {
         // Shown as sox shows its own progress: a percentage with two decimals.
         const auto update = progressReader().at(std::round(done * 10000) / 100, m_status);
@@ -98,7 +170,9 @@ ToolOutcome MergeRun::joinParts(int n) {
         QCoreApplication::processEvents();
         return !m_abandoned;
     };
-    switch (appendWav(resultPart(n), inputPart(n + 1), showShare)) {
+    const AppendReport report =
+        appendPart(resultPart(n), inputPart(n + 1), layout.frameBytes(), showShare);
+    switch (report.outcome) {
     case AppendOutcome::Appended:
         QFile::remove(resultPart(n + 1));
         if (QFile::rename(resultPart(n), resultPart(n + 1))) {
@@ -108,12 +182,26 @@ ToolOutcome MergeRun::joinParts(int n) {
                 QStringLiteral("The joined part could not be renamed in the scratch folder.")};
     case AppendOutcome::Failed:
         return {false, m_abandoned ? QString()
-                                   : QStringLiteral("The joined part could not be written in the "
-                                                    "scratch folder; the disk may be full.")};
-    case AppendOutcome::NeedsTool:
+                                   : QStringLiteral("The joined part could not be written in "
+                                                    "the scratch folder: ") +
+                                         report.cause};
+    case AppendOutcome::Refused:
         break;
     }
-    return runTool(intermediateJoin(n));
+    return {false, QStringLiteral("The parts to be joined are not whole.")};
+}
+
+QString MergeRun::checkPart(const QString& part, const PartLayout& layout, qint64 expectedFrames) {
+    const qint64 bytes = QFileInfo(part).size();
+    if (bytes % layout.frameBytes() != 0) {
+        return QStringLiteral("Its converted sound is not whole.");
+    }
+    const qint64 frames = bytes / layout.frameBytes();
+    if (expectedFrames >= 0 && std::llabs(frames - expectedFrames) > 1) {
+        return QStringLiteral("Its converted sound is %1 seconds long instead of %2 seconds.")
+            .arg(seconds(frames, layout.rate), seconds(expectedFrames, layout.rate));
+    }
+    return {};
 }
 
 void MergeRun::abandon() {
@@ -145,6 +233,22 @@ void MergeRun::readToolOutput(const QString& chunk) {
         m_bar = update->widthTwips;
         m_label = update->label;
         emit progressChanged(m_bar, m_label);
+        return;
+    }
+    // ffmpeg's progress: the time done against the step's known length.
+    static const QRegularExpression timeRe(QStringLiteral("time=(\\d+):(\\d\\d):(\\d\\d\\.\\d+)"));
+    QRegularExpressionMatch last;
+    for (auto it = timeRe.globalMatch(chunk); it.hasNext();) {
+        last = it.next();
+    }
+    if (last.hasMatch() && m_stepSeconds > 0) {
+        const double done = last.captured(1).toDouble() * 3600 + last.captured(2).toDouble() * 60 +
+                            last.captured(3).toDouble();
+        const double percent = std::clamp(done / m_stepSeconds * 100, 0.0, 100.0);
+        const auto update = progressReader().at(std::round(percent * 100) / 100, m_status);
+        m_bar = update.widthTwips;
+        m_label = update.label;
+        emit progressChanged(m_bar, m_label);
     }
 }
 
@@ -152,18 +256,21 @@ bool MergeRun::clearStrayTools(int limitMs) {
     const QDeadlineTimer deadline(limitMs);
     // Only strays of an earlier run count: tools whose command line names our scratch folder.
     const QString ours = sonvera::scratchFolder();
-    while (sonvera::IsStrayProcessRunning(soxName, ours)) {
-        if (deadline.hasExpired()) {
-            sonvera::showMessage(
-                QStringLiteral("A sox process that was already running could not be stopped, "
-                               "so the merge was not started.\nEnd that process and start the "
-                               "merge again."),
-                sonvera::MessageIcon::Warning);
-            return false;
+    for (const QString& tool : toolNames) {
+        while (sonvera::IsStrayProcessRunning(tool, ours)) {
+            if (deadline.hasExpired()) {
+                sonvera::showMessage(
+                    QStringLiteral("A %1 process that was already running could not be "
+                                   "stopped, so the merge was not started.\nEnd that process "
+                                   "and start the merge again.")
+                        .arg(tool),
+                    sonvera::MessageIcon::Warning);
+                return false;
+            }
+            sonvera::KillStrayProcesses(tool, ours);
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
         }
-        sonvera::KillStrayProcesses(soxName, ours);
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
     }
     return true;
 }
@@ -179,8 +286,9 @@ void MergeRun::removeLeftoverParts() {
     // A tool left running when the program was closed during a merge may have finished its
     // part after the program ended; no tool writes here any more once stray ones are ended.
     QDir scratch(scratchFolder());
-    const QStringList leftovers =
-        scratch.entryList({QStringLiteral("*.wav"), QStringLiteral("merged.mp3")}, QDir::Files);
+    const QStringList leftovers = scratch.entryList(
+        {QStringLiteral("*.f32"), QStringLiteral("*.wav"), QStringLiteral("merged.mp3")},
+        QDir::Files);
     for (const QString& name : leftovers) {
         scratch.remove(name);
     }
@@ -205,18 +313,43 @@ MergeResult MergeRun::fail(const QString& what, const QString& errorLine) {
     return MergeResult::Failed;
 }
 
+QString MergeRun::saveResult(const QString& target) {
+    return copyWithoutReplacing(mergedFile(), target);
+}
+
 MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     m_scratch.clear();
     m_taken.clear();
+    m_facts.clear();
     m_outputFile.clear();
     m_abandoned = false;
+    m_stepSeconds = 0;
     if (m_list.fileCount() == 0) {
         return MergeResult::Failed; // the start command never starts an empty list
     }
+
+    // What MP3 can hold at the chosen rate decides what is written, and the user hears of any
+    // change before the work starts.
+    EncodeSettings encode = options.encode;
+    const sonvera::Mp3Plan plan = sonvera::planMp3(encode.rate.toInt(), encode.bitRate.toInt());
+    if (!plan.possible) {
+        sonvera::showMessage(plan.notice + QStringLiteral("\n\nNothing was merged."),
+                             sonvera::MessageIcon::Critical);
+        return MergeResult::Failed;
+    }
+    if (!plan.notice.isEmpty()) {
+        sonvera::showMessage(
+            plan.notice + QStringLiteral("\n\nThe merged file will be an MP3 at %1 Hz, %2 kbit/s.")
+                              .arg(plan.rate)
+                              .arg(plan.bitRate),
+            sonvera::MessageIcon::Information);
+    }
+    encode.bitRate = QString::number(plan.bitRate);
+    const PartLayout layout = partLayout(encode);
+
     if (setBusy) {
         setBusy(true);
     }
-    QDir().mkpath(options.outputFolder);
     QString refusal;
     if (!sonvera::ensureScratchRoot(&refusal)) {
         return fail(refusal, {});
@@ -225,54 +358,89 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     removeLeftoverParts();
     QCoreApplication::processEvents();
 
+    // Every input is read before the first step: a file that cannot be read is named now,
+    // before any work is done that would be thrown away.
+    setLabel(QStringLiteral("Reading the Files"));
+    for (const QString& file : m_list.files()) {
+        if (m_facts.contains(file)) {
+            continue;
+        }
+        const SoundFacts facts = factsOf(file);
+        QCoreApplication::processEvents();
+        if (m_abandoned) {
+            return endAbandoned();
+        }
+        if (!facts.readable) {
+            return fail(QStringLiteral("This file cannot be read, so nothing was merged:\n") + file,
+                        facts.cause);
+        }
+        m_facts.insert(file, facts);
+    }
+
+    QDir().mkpath(options.outputFolder);
     QString folderText = options.outputFolder;
     if (!folderText.endsWith(u'/')) {
         folderText += u'/';
     }
-    sonvera::CurrentTool() = soxName;
+
+    // Converts `input` with `command` into `part` and checks the part's length.
+    qint64 totalFrames = 0;
+    const auto convert = [&](const QString& input, const QString& command,
+                             const QString& part) -> std::optional<MergeResult> {
+        SoundFacts facts = m_facts.value(input);
+        if (!m_facts.contains(input)) { // added while the merge runs
+            facts = factsOf(input);
+            if (!facts.readable) {
+                return fail(QStringLiteral("This file cannot be read:\n") + input, facts.cause);
+            }
+        }
+        m_stepSeconds = facts.lengthKnown() ? facts.seconds() : 0;
+        m_scratch << part;
+        const ToolOutcome outcome = runTool(command);
+        m_stepSeconds = 0;
+        if (m_abandoned) {
+            return endAbandoned();
+        }
+        if (!stepWrote(outcome, part)) {
+            return fail(QStringLiteral("This file could not be converted:\n") + input,
+                        outcome.lastErrorLine);
+        }
+        const qint64 expected = facts.lengthKnown() ? facts.framesAt(layout.rate) : -1;
+        const QString wrong = checkPart(part, layout, expected);
+        if (!wrong.isEmpty()) {
+            return fail(QStringLiteral("This file could not be converted whole:\n") + input, wrong);
+        }
+        totalFrames += QFileInfo(part).size() / layout.frameBytes();
+        return std::nullopt;
+    };
 
     int n = 1;
     m_status = processingFile(n);
     setLabel(m_status);
     QString input = m_list.headFile();
     QString outputBase = folderText + sonvera::BaseNameOfPath(input);
-    m_scratch << resultPart(n);
-    ToolOutcome outcome = runTool(firstConversion(input, n, options.encode));
-    if (m_abandoned) {
-        return endAbandoned();
-    }
-    if (!stepWrote(outcome, resultPart(n))) {
-        return fail(QStringLiteral("This file could not be converted:\n") + input,
-                    outcome.lastErrorLine);
+    if (auto ended = convert(input, firstConversion(input, n, encode), resultPart(n))) {
+        return *ended;
     }
     m_taken << input;
     m_list.removeHeadFile();
     m_list.removeHeadRow();
 
-    bool finalWritten = false;
     while (m_list.fileCount() > 0) {
         m_status = processingFile(n + 1);
         setLabel(QStringLiteral("Preparing Files Left - %1").arg(n));
         input = m_list.headFile();
-        m_scratch << inputPart(n + 1);
-        outcome = runTool(laterConversion(input, n, options.encode));
-        if (m_abandoned) {
-            return endAbandoned();
-        }
-        if (!stepWrote(outcome, inputPart(n + 1))) {
-            return fail(QStringLiteral("This file could not be converted:\n") + input,
-                        outcome.lastErrorLine);
+        if (auto ended = convert(input, laterConversion(input, n, encode), inputPart(n + 1))) {
+            return *ended;
         }
 
         m_status = QStringLiteral("Merging");
         setLabel(m_status);
-        const bool last = m_list.fileCount() == 1;
-        const QString joined = last ? mergedFile() : resultPart(n + 1);
         outputBase = folderText + sonvera::BaseNameOfPath(input);
         m_taken << input;
         m_list.removeHeadFile();
-        m_scratch << joined;
-        outcome = last ? runTool(finalJoin(n, options.encode)) : joinParts(n);
+        m_scratch << resultPart(n + 1);
+        const ToolOutcome outcome = joinParts(n, layout);
         if (m_abandoned) {
             return endAbandoned();
         }
@@ -280,40 +448,51 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         m_list.removeHeadRow();
         QFile::remove(resultPart(n));
         QFile::remove(inputPart(n + 1));
-        if (!stepWrote(outcome, joined)) {
+        const QString joinedWrong =
+            outcome.succeeded ? checkPart(resultPart(n + 1), layout, totalFrames) : QString();
+        if (!outcome.succeeded || !joinedWrong.isEmpty()) {
             return fail(
                 QStringLiteral("File %1 could not be joined to the files before it:\n").arg(n + 1) +
                     input,
-                outcome.lastErrorLine);
+                outcome.succeeded ? joinedWrong : outcome.lastErrorLine);
         }
         ++n;
-        if (last) {
-            // Files dropped during the final join stay in the list for the next merge.
-            finalWritten = true;
-            break;
-        }
     }
 
-    if (!finalWritten) {
-        // A list of one file: its part is encoded on its own with the chosen settings.
-        m_status = QStringLiteral("Merging");
-        setLabel(m_status);
-        m_scratch << mergedFile();
-        outcome = runTool(finalEncode(n, options.encode));
-        if (m_abandoned) {
-            return endAbandoned();
+    // The joined sound is encoded once with the chosen settings.
+    m_status = QStringLiteral("Merging");
+    setLabel(m_status);
+    m_scratch << mergedFile();
+    m_stepSeconds = double(totalFrames) / layout.rate;
+    ToolOutcome outcome = runTool(finalEncode(n, encode));
+    m_stepSeconds = 0;
+    if (m_abandoned) {
+        return endAbandoned();
+    }
+    QFile::remove(resultPart(n));
+    const QString encodeFailure =
+        QStringLiteral("The MP3 file could not be written from:\n") + m_taken.join(u'\n');
+    if (!stepWrote(outcome, mergedFile())) {
+        return fail(encodeFailure, outcome.lastErrorLine);
+    }
+    // The MP3 must hold the whole sound, to within one MP3 frame.
+    const SoundFacts written = factsOf(mergedFile());
+    if (written.lengthKnown()) {
+        const qint64 got = written.framesAt(layout.rate);
+        if (std::llabs(got - totalFrames) > 1152) {
+            return fail(encodeFailure,
+                        QStringLiteral("The MP3 file is %1 seconds long instead of %2 seconds.")
+                            .arg(seconds(got, layout.rate), seconds(totalFrames, layout.rate)));
         }
-        QFile::remove(resultPart(n));
-        if (!stepWrote(outcome, mergedFile())) {
-            return fail(QStringLiteral("The MP3 file could not be written from:\n") +
-                            m_taken.value(0),
-                        outcome.lastErrorLine);
-        }
+    } else if (!written.cause.isEmpty()) {
+        return fail(encodeFailure, written.cause);
     }
 
-    const QString target = outputBase + QStringLiteral("_Merged.mp3");
-    if (!replaceWithCopy(mergedFile(), target)) {
-        return fail(QStringLiteral("The merged file could not be saved as:\n") + target, {});
+    // The program chose the name, so it never takes the place of a file that is there.
+    const QString target = sonvera::numberedFreeName(outputBase + QStringLiteral("_Merged.mp3"));
+    const QString cause = saveResult(target);
+    if (!cause.isEmpty()) {
+        return fail(QStringLiteral("The merged file could not be saved as:\n") + target, cause);
     }
     m_outputFile = target;
     m_taken.clear();
@@ -327,7 +506,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         setBusy(false);
     }
     m_bar = 0;
-    setLabel(QStringLiteral("Done."));
+    setLabel(QStringLiteral("Done: ") + QFileInfo(target).fileName());
     removeScratchParts();
     return MergeResult::Done;
 }

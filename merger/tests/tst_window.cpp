@@ -112,8 +112,8 @@ struct StraySox {
 bool runMerge(frmMain& w) {
     QTest::mouseClick(child(w, "Command3"), Qt::LeftButton);
     auto* label = child<QLabel>(w, "lblPB");
-    return t::waitUntil([&] { return label->text() == "Done." || label->text() == "Failed."; },
-                        120000);
+    return t::waitUntil(
+        [&] { return label->text().startsWith("Done: ") || label->text() == "Failed."; }, 120000);
 }
 
 } // namespace
@@ -409,7 +409,8 @@ void WindowTest::mergesMixedInputsIntoOneMp3() {
 
     QVERIFY(runMerge(w));
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
-    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    // The label names the file written, since a folder opens only where a file manager exists.
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: d_Merged.mp3"));
     const QString result = out + "/d_Merged.mp3";
     const t::Probe p = t::probe(result);
     QVERIFY(p.ok);
@@ -452,7 +453,7 @@ void WindowTest::oneFileGivesItsOwnMp3() {
     dropOn(child(w, "lblText"), {song});
     QVERIFY(runMerge(w));
     QVERIFY(messages.messages.isEmpty());
-    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: solo_Merged.mp3"));
     const t::Probe p = t::probe(install.path("out/solo_Merged.mp3"));
     QCOMPARE(p.codec, QString("mp3"));
     QCOMPARE(p.sampleRate, 22050);
@@ -482,7 +483,10 @@ void WindowTest::unreadableFileIsReported() {
     QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Failed."));
     QCOMPARE(messages.messages.size(), 1);
     const QString text = messages.messages[0].text;
-    QVERIFY2(text.contains(bad) && text.contains("sox:"), qPrintable(text));
+    // Named before any work: the good first file was never converted.
+    QVERIFY2(text.contains("cannot be read, so nothing was merged:\n" + bad) &&
+                 text.contains("can't open input file"),
+             qPrintable(text));
     QCOMPARE(messages.messages[0].icon, sonvera::MessageIcon::Critical);
     QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
     QVERIFY(QDir(install.path("out")).entryList(QDir::Files).isEmpty());
@@ -563,7 +567,7 @@ void WindowTest::foreignSoxIsNeitherWaitedForNorEnded() {
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
     dropOn(child<QTreeView>(w, "LV")->viewport(), files);
     QVERIFY(runMerge(w));
-    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: b_Merged.mp3"));
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
     QVERIFY(foreign.running());
     QVERIFY(foreign.release());
