@@ -333,9 +333,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     EncodeSettings encode = options.encode;
     const sonvera::Mp3Plan plan = sonvera::planMp3(encode.rate.toInt(), encode.bitRate.toInt());
     if (!plan.possible) {
-        sonvera::showMessage(plan.notice + QStringLiteral("\n\nNothing was merged."),
-                             sonvera::MessageIcon::Critical);
-        return MergeResult::Failed;
+        return fail(plan.notice + QStringLiteral("\n\nNothing was merged."), {});
     }
     if (!plan.notice.isEmpty()) {
         sonvera::showMessage(

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +136,9 @@ private slots:
     void unreadableFileIsReported();
     void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
+    void eightBitFirstFileDoesNotLowerTheRest();
+    void mp3InputsJoinWithoutGaps();
+    void settingsBeyondMp3AreToldOnceAndOldResultsKept();
 };
 
 void WindowTest::startsWithDefaultsAndSavesOnExit() {
@@ -571,6 +575,122 @@ void WindowTest::foreignSoxIsNeitherWaitedForNorEnded() {
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
     QVERIFY(foreign.running());
     QVERIFY(foreign.release());
+}
+
+// Merges `files` in the real window with the given settings into `out`; true when it ended.
+bool mergeInWindow(frmMain& w, const QStringList& files, const QString& out,
+                   const QString& bitRate = "128", const QString& rate = "44100") {
+    w.show();
+    child<QComboBox>(w, "cmbBR")->setCurrentText(bitRate);
+    child<QComboBox>(w, "cmbR")->setCurrentText(rate);
+    child<QComboBox>(w, "cmbChannel")->setCurrentText("Stereo");
+    child<QLineEdit>(w, "txtPath")->setText(out);
+    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
+    return runMerge(w);
+}
+
+// sox's RMS level (dB) of `path` from `start` for `length` seconds above 1.5 kHz.
+double noiseAbove1500(const QString& path, double start, double length) {
+    QString output;
+    t::run("sox",
+           {path, "-n", "trim", QString::number(start), QString::number(length), "sinc", "1500",
+            "stats"},
+           &output);
+    const QRegularExpression rms("RMS lev dB\\s+(-?[0-9.]+|-inf)");
+    const QString level = rms.match(output).captured(1);
+    return level == "-inf" ? -200 : (level.isEmpty() ? 0 : level.toDouble());
+}
+
+void WindowTest::eightBitFirstFileDoesNotLowerTheRest() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QStringList files{install.path("coarse.wav"), install.path("clean.wav")};
+    QVERIFY(t::makeTone(files[0], 1.0, 44100, 2, {"-c:a", "pcm_u8"}));
+    QVERIFY(t::makeTone(files[1], 2.0, 44100, 2));
+    frmMain w;
+    QVERIFY(mergeInWindow(w, files, install.path("out"), "320"));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    // The clean tone keeps its quiet: an 8-bit part would put its noise near -50 dB.
+    const QString result = install.path("out/clean_Merged.mp3");
+    const double clean = noiseAbove1500(result, 1.5, 1.3);
+    QVERIFY2(clean < -65, qPrintable(QString::number(clean)));
+    QVERIFY(noiseAbove1500(result, 0.2, 0.6) > -60); // the 8-bit file keeps its own noise
+}
+
+void WindowTest::mp3InputsJoinWithoutGaps() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    // MP3s made by lame from tones of known sample counts: the header records the delay and
+    // padding lame added.
+    const QList<int> counts{33333, 50000, 70001};
+    QStringList files;
+    for (int i = 0; i < counts.size(); ++i) {
+        const QString wav = install.path(QString("tone%1.wav").arg(i));
+        const QString mp3 = install.path(QString("tone%1.mp3").arg(i));
+        QCOMPARE(t::run("sox", {"-r", "44100", "-c", "2", "-n", "-b", "16", wav, "synth",
+                                QString("%1s").arg(counts[i]), "sine", "440", "vol", "0.5"}),
+                 0);
+        QCOMPARE(t::run("lame", {"--quiet", "-b", "192", wav, mp3}), 0);
+        files << mp3;
+    }
+    frmMain w;
+    QVERIFY(mergeInWindow(w, files, install.path("out"), "192"));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    const QByteArray pcm = t::decodePcm16(install.path("out/tone2_Merged.mp3"), 44100, 1);
+    const qsizetype frames = pcm.size() / 2;
+    const int sum = counts[0] + counts[1] + counts[2];
+    QVERIFY2(qAbs(frames - sum) <= 441, qPrintable(QString("%1 vs %2").arg(frames).arg(sum)));
+    // No silence anywhere inside: the longest quiet stretch is far below a millisecond.
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    int quiet = 0;
+    int longest = 0;
+    for (qsizetype i = 2000; i < frames - 2000; ++i) {
+        quiet = qAbs(samples[i]) < 300 ? quiet + 1 : 0;
+        longest = std::max(longest, quiet);
+    }
+    QVERIFY2(longest < 20, qPrintable(QString::number(longest)));
+}
+
+void WindowTest::settingsBeyondMp3AreToldOnceAndOldResultsKept() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString song = install.path("song.flac");
+    QVERIFY(t::makeTone(song, 1.0));
+    const QString out = install.makeDir("out");
+    QFile older(out + "/song_Merged.mp3");
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("the user's own file");
+    older.close();
+    {
+        // No MP3 has 12050 Hz: refused before anything runs, the list kept.
+        frmMain w;
+        QVERIFY(mergeInWindow(w, {song}, out, "128", "12050"));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages[0].text.contains("12050 Hz"));
+        QCOMPARE(w.mergeList().files(), QStringList{song});
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"song_Merged.mp3"});
+        QVERIFY(child(w, "Command3")->isEnabled());
+    }
+    messages.messages.clear();
+    frmMain w;
+    QVERIFY(mergeInWindow(w, {song}, out, "320", "8000"));
+    // One message says what will be written; the file is what it said.
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages[0].text.contains("MP3 at 8000 Hz, 64 kbit/s"),
+             qPrintable(messages.messages[0].text));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: song_Merged (2).mp3"));
+    const t::Probe p = t::probe(out + "/song_Merged (2).mp3");
+    QCOMPARE(p.sampleRate, 8000);
+    QVERIFY2(qAbs(p.bitRate - 64000) < 2000, qPrintable(QString::number(p.bitRate)));
+    QFile kept(out + "/song_Merged.mp3");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+    // The settings lists keep their entries (stored settings use their indexes).
+    QCOMPARE(child<QComboBox>(w, "cmbR")->count(), 8);
+    QCOMPARE(child<QComboBox>(w, "cmbR")->itemText(6), QString("12050"));
 }
 
 QTEST_MAIN(WindowTest)
