@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace fusilo {
 
@@ -100,6 +105,8 @@ frmMain::~frmMain() = default;
 void frmMain::buildControls() {
     LV = new QTreeView(this);
     sonvera::setUpFileList(LV, &m_list, twipsRect(420, 3095, 4785, 2560), 64);
+    // Several rows can be picked (Shift, Ctrl) and removed at once.
+    LV->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LV->setAcceptDrops(true);
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);
@@ -341,6 +348,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
+        if (event->type() == QEvent::KeyPress && watched == LV &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            if (!m_merging) {
+                removeSelected();
+            }
+            return true;
+        }
         return false;
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
@@ -402,7 +416,7 @@ void frmMain::addFile() {
     if (!m_lastFolder.isEmpty()) {
         m_dialogs.Path = m_lastFolder;
     }
-    if (!m_dialogs.ShowOpen()) {
+    if (!m_dialogs.ShowOpenMany()) {
         return;
     }
     if (!m_dialogs.FileName.isEmpty()) {
@@ -410,7 +424,9 @@ void frmMain::addFile() {
         // The open dialog starts in the program's current folder: a completed pick moves it
         // to the folder of the picked file, so the next pick starts where this one ended.
         QDir::setCurrent(m_lastFolder);
-        m_list.add(m_dialogs.FileName);
+        for (const QString& file : std::as_const(m_dialogs.FileNames)) {
+            m_list.add(file);
+        }
     }
     updateHint();
 }
@@ -434,8 +450,19 @@ void frmMain::AddFolder() {
 
 void frmMain::dropFiles(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            m_list.addIfAccepted(url.toLocalFile());
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).isDir()) {
+            // A dropped folder gives its accepted files in name order, then its subfolders'.
+            QStringList found;
+            sonvera::SearchFolder(QDir::cleanPath(path), found);
+            for (const QString& file : std::as_const(found)) {
+                m_list.addIfAccepted(file);
+            }
+        } else {
+            m_list.addIfAccepted(path);
         }
     }
     if (m_list.fileCount() >= 1) {
@@ -467,8 +494,14 @@ void frmMain::moveDown() {
 }
 
 void frmMain::removeSelected() {
-    if (m_list.rowCount() > 0) {
-        m_list.removeAt(selectedRow());
+    QList<int> rows;
+    for (const QModelIndex& index : LV->selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    // From the last row up, so the indexes still to remove stay valid.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : std::as_const(rows)) {
+        m_list.removeAt(row);
     }
     updateHint();
 }
@@ -551,7 +584,8 @@ void frmMain::setBusy(bool busy) {
 }
 
 void frmMain::chooseOutputFolder() {
-    const QString folder = sonvera::BrowseForFolder(this);
+    const QString folder =
+        sonvera::BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     txtPath->setText(folder.isEmpty() ? defaultOutputFolder() : folder);
 }
 

@@ -2,6 +2,7 @@
 // open dialog, a folder and drops, the move and remove commands, the options dialog, and
 // whole merges with the real sox on media made here, checked with ffprobe.
 #include "DOSOutputs.h"
+#include "Dialogs.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "MergerSettings.h"
@@ -137,6 +138,7 @@ private slots:
     void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
     void eightBitFirstFileDoesNotLowerTheRest();
+    void listTakesSeveralFilesDeleteKeyAndDroppedFolders();
     void mp3InputsJoinWithoutGaps();
     void settingsBeyondMp3AreToldOnceAndOldResultsKept();
 };
@@ -483,8 +485,12 @@ void WindowTest::unreadableFileIsReported() {
     w.show();
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
     dropOn(child<QTreeView>(w, "LV")->viewport(), {good, bad, last});
+    QStringList labels;
+    connect(&w.engine(), &MergeRun::progressChanged,
+            [&](double, const QString& l) { labels << l; });
     QVERIFY(runMerge(w));
     QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Failed."));
+    QCOMPARE(labels, (QStringList{"Reading the Files", "Failed."})); // no step was started
     QCOMPARE(messages.messages.size(), 1);
     const QString text = messages.messages[0].text;
     // Named before any work: the good first file was never converted.
@@ -575,6 +581,52 @@ void WindowTest::foreignSoxIsNeitherWaitedForNorEnded() {
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
     QVERIFY(foreign.running());
     QVERIFY(foreign.release());
+}
+
+void WindowTest::listTakesSeveralFilesDeleteKeyAndDroppedFolders() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    t::DialogAnswers answers;
+    // Several files picked at once in the Add dialog, in the order given.
+    answers.answers << std::optional<QString>("/m/one.mp3\n/m/two.flac\n/m/three.ogg");
+    QTest::mouseClick(child(w, "imgToolbar0"), Qt::LeftButton);
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(answers.requests[0].kind, sonvera::FileDialogRequest::Kind::OpenMany);
+    // The filter shows each pattern once.
+    QCOMPARE(sonvera::qtNameFilters(answers.requests[0].filter).value(0),
+             QString("MP3 Audio (*.mp3)"));
+    QCOMPARE(rowTexts(w), (QStringList{"/m/one.mp3", "/m/two.flac", "/m/three.ogg"}));
+
+    // The Delete key removes every selected row.
+    auto* lv = child<QTreeView>(w, "LV");
+    auto* selection = lv->selectionModel();
+    selection->select(w.mergeList().index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->select(w.mergeList().index(2, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(lv, Qt::Key_Delete);
+    QCOMPARE(rowTexts(w), QStringList{"/m/two.flac"});
+    QCOMPARE(w.mergeList().files(), QStringList{"/m/two.flac"});
+
+    // A dropped folder adds its accepted files in name order, then those of its subfolders.
+    const QString dropped = install.makeDir("dropped/sub");
+    for (const char* name : {"dropped/b.mp3", "dropped/A.wav", "dropped/notes.txt", "dropped/c.OGG",
+                             "dropped/sub/0.flac"}) {
+        QFile(install.path(name)).open(QIODevice::WriteOnly);
+    }
+    dropOn(lv->viewport(), {install.path("dropped")});
+    QCOMPARE(rowTexts(w), (QStringList{"/m/two.flac", install.path("dropped/A.wav"),
+                                       install.path("dropped/b.mp3"), install.path("dropped/c.OGG"),
+                                       install.path("dropped/sub/0.flac")}));
+
+    // Browse opens at the folder the output box shows.
+    child<QLineEdit>(w, "txtPath")->setText(install.path("chosen before"));
+    answers.answers << std::nullopt;
+    QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
+    QCOMPARE(answers.requests.size(), 2);
+    QCOMPARE(answers.requests[1].kind, sonvera::FileDialogRequest::Kind::Folder);
+    QCOMPARE(answers.requests[1].startFolder, install.path("chosen before"));
 }
 
 // Merges `files` in the real window with the given settings into `out`; true when it ended.
