@@ -157,12 +157,15 @@ void frmMain::buildControls() {
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
     txtPath->setToolTip(QStringLiteral("Select a Folder to Output"));
-    txtPath->setGeometry(twipsRect(5370, 4800, 1935, 315));
+    // The box gives up a little width so that "Browse" has room inside its button.
+    txtPath->setGeometry(twipsRect(5370, 4800, 1815, 315));
     txtPath->setFont(uiFont(8.25));
+    // A path longer than the box shows its beginning, not its last letters.
+    connect(txtPath, &QLineEdit::textChanged, txtPath, [this] { txtPath->setCursorPosition(0); });
 
     cmdBrowse = new QPushButton(QStringLiteral("Browse"), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdBrowse->setGeometry(twipsRect(7380, 4800, 645, 315));
+    cmdBrowse->setGeometry(twipsRect(7260, 4800, 765, 315));
     cmdBrowse->setFont(uiFont(8.25));
     connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::chooseOutputFolder);
 
@@ -356,6 +359,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         return false;
+    }
+    if (event->type() == QEvent::Leave && (watched == imgUp || watched == imgDown)) {
+        // The move buttons sit beside the list, not on the bare face: the mouse can leave
+        // them without passing over the surface that empties the overlays.
+        static_cast<HoverImage*>(watched)->empty();
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == cmdBrowse) {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,6 +139,7 @@ private slots:
     void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
     void eightBitFirstFileDoesNotLowerTheRest();
+    void looksHoldTogether();
     void listTakesSeveralFilesDeleteKeyAndDroppedFolders();
     void mp3InputsJoinWithoutGaps();
     void settingsBeyondMp3AreToldOnceAndOldResultsKept();
@@ -743,6 +745,78 @@ void WindowTest::settingsBeyondMp3AreToldOnceAndOldResultsKept() {
     // The settings lists keep their entries (stored settings use their indexes).
     QCOMPARE(child<QComboBox>(w, "cmbR")->count(), 8);
     QCOMPARE(child<QComboBox>(w, "cmbR")->itemText(6), QString("12050"));
+}
+
+// The first column (from the left) in `row` of `image` whose colour differs clearly from the
+// row's own background at its left end: where the row's text begins.
+int textStart(const QImage& image, const QRect& row) {
+    const QRgb background = image.pixel(row.left() + 1, row.center().y());
+    for (int x = row.left() + 1; x < row.right(); ++x) {
+        for (int y = row.top() + 1; y < row.bottom(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            if (qAbs(qGray(c) - qGray(background)) > 60) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+void WindowTest::looksHoldTogether() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A long output folder shows its beginning.
+    auto* path = child<QLineEdit>(w, "txtPath");
+    path->setText("/home/user/Music/a rather long output folder/for merged files");
+    QCOMPARE(path->cursorPosition(), 0);
+    // "Browse" keeps a margin inside its button.
+    auto* browse = child<QPushButton>(w, "cmdBrowse");
+    QVERIFY(browse->fontMetrics().horizontalAdvance(browse->text()) + 12 <= browse->width());
+
+    // A selected row's text starts where the other rows' text does.
+    for (const char* f : {"/music/Alpha.mp3", "/music/Beta.flac"}) {
+        w.mergeList().add(f);
+    }
+    auto* lv = child<QTreeView>(w, "LV");
+    lv->selectionModel()->setCurrentIndex(
+        w.mergeList().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QImage rows = lv->viewport()->grab().toImage();
+    const int plain = textStart(rows, lv->visualRect(w.mergeList().index(0, 0)));
+    const int selected = textStart(rows, lv->visualRect(w.mergeList().index(1, 0)));
+    QVERIFY(plain > 0);
+    QCOMPARE(selected, plain);
+
+    // The move arrows lose their hover look when the mouse leaves them.
+    for (const char* name : {"imgUp", "imgDown"}) {
+        auto* arrow = child<sonvera::HoverImage>(w, name);
+        hover(arrow);
+        QVERIFY(arrow->isShowing());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(arrow, &leave);
+        QVERIFY(!arrow->isShowing());
+    }
+
+    // The toolbar looks clearly different while it cannot be used.
+    const QRect button = child(w, "imgToolbar0")->geometry();
+    const QImage enabled = w.grab(button).toImage();
+    w.engine().setBusy(true);
+    const QImage disabled = w.grab(button).toImage();
+    w.engine().setBusy(false);
+    // Its brightest parts (glyph and caption) lose much of their light.
+    const auto brightest = [](const QImage& image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                most = std::max(most, qGray(image.pixel(x, y)));
+            }
+        }
+        return most;
+    };
+    QVERIFY2(brightest(disabled) + 60 < brightest(enabled),
+             qPrintable(QString("%1 %2").arg(brightest(disabled)).arg(brightest(enabled))));
+    QCOMPARE(w.grab(button).toImage(), enabled);
 }
 
 QTEST_MAIN(WindowTest)
