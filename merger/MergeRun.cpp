@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "Mp3Limits.h"
 #include "PartAppend.h"
+#include "PartJobs.h"
 #include "PathHelpers.h"
 #include "ProcessList.h"
 #include "ProgressReaders.h"
@@ -56,6 +57,20 @@ QString failLine(const QString& output) {
     static const QRegularExpression fail(QStringLiteral("^.*\\bFAIL\\b.*$"),
                                          QRegularExpression::MultilineOption);
     return fail.match(output).captured(0).trimmed();
+}
+
+// The last line of a tool's output that is not a progress line.
+QString lastMessageLine(const QString& output) {
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]"));
+    const QStringList lines = output.split(breaks, Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = it->trimmed();
+        if (!line.isEmpty() && !line.contains(QStringLiteral("time=")) &&
+            !line.startsWith(QStringLiteral("In:"))) {
+            return line;
+        }
+    }
+    return {};
 }
 
 // The tool a command line starts, by its file name ("sox", "ffmpeg").
@@ -138,19 +153,21 @@ ToolOutcome MergeRun::runTool(const QString& commandLine) {
         m_dos->ExecuteCommand(commandLine);
         if (m_dos) { // gone when the program left during the run
             outcome.succeeded = m_dos->lastRunSucceeded();
-            outcome.lastErrorLine = m_dos->lastErrorLine();
             output = m_dos->Outputs();
         }
     }
+    return toolEnded(tool, outcome.succeeded, output);
+}
+
+ToolOutcome MergeRun::toolEnded(const QString& tool, bool succeeded, const QString& output) {
+    ToolOutcome outcome;
+    outcome.succeeded = succeeded;
     const QString fail = failLine(output);
     if (!fail.isEmpty()) {
         outcome.succeeded = false;
-        outcome.lastErrorLine = fail;
     }
-    QString line = outcome.lastErrorLine.trimmed();
+    const QString line = fail.isEmpty() ? lastMessageLine(output) : fail;
     if (!line.isEmpty()) {
-        const QStringList lines = line.split(u'\n', Qt::SkipEmptyParts);
-        line = lines.isEmpty() ? line : lines.last().trimmed();
         outcome.lastErrorLine = line.startsWith(tool) ? line : tool + QStringLiteral(": ") + line;
     }
     // The suite's shared scratch MP3 is cleared after every tool run.
@@ -213,6 +230,10 @@ void MergeRun::abandon() {
 }
 
 MergeResult MergeRun::endAbandoned() {
+    if (m_jobs) {
+        m_jobs->letGo(); // the tools that run go on by themselves, as the runner's does
+        m_jobs.reset();
+    }
     removeScratchParts();
     m_taken.clear();
     return MergeResult::Failed;
@@ -295,6 +316,7 @@ void MergeRun::removeLeftoverParts() {
 }
 
 MergeResult MergeRun::fail(const QString& what, const QString& errorLine) {
+    m_jobs.reset(); // ends the conversions that still run: their parts are not wanted now
     removeScratchParts();
     // The files this run had taken go back to the head of the list, so the user can take the
     // failing one out and start again.
@@ -381,9 +403,31 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         folderText += u'/';
     }
 
-    // Converts `input` with `command` into `part` and checks the part's length.
+    // Conversions run side by side when the machine has cores to spare and the real tools
+    // run (a runner put in by a test runs them one by one); joins stay in list order.
+    const int ahead = m_runner                  ? 0
+                      : options.partsAhead >= 0 ? options.partsAhead
+                                                : std::max(0, QThread::idealThreadCount() - 1);
+    m_jobs.reset(ahead > 0 ? new PartJobs(ahead + 1) : nullptr);
+    const auto queueConversions = [&] {
+        // Jobs are queued for the files of the list in order: job k - 1 is the run's file k.
+        const QStringList files = m_list.files();
+        const int taken = static_cast<int>(m_taken.size());
+        for (int k = m_jobs->count() + 1; k <= taken + files.size(); ++k) {
+            const QString file = files.value(k - 1 - taken);
+            const QString part = k == 1 ? resultPart(1) : inputPart(k);
+            m_scratch << part;
+            m_jobs->add(k == 1 ? firstConversion(file, 1, encode)
+                               : laterConversion(file, k - 1, encode));
+        }
+    };
+    if (m_jobs) {
+        queueConversions();
+    }
+
+    // Converts `input`, the run's file k, into `part` and checks the part's length.
     qint64 totalFrames = 0;
-    const auto convert = [&](const QString& input, const QString& command,
+    const auto convert = [&](int k, const QString& input,
                              const QString& part) -> std::optional<MergeResult> {
         SoundFacts facts = m_facts.value(input);
         if (!m_facts.contains(input)) { // added while the merge runs
@@ -393,8 +437,21 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
             }
         }
         m_stepSeconds = facts.lengthKnown() ? facts.seconds() : 0;
-        m_scratch << part;
-        const ToolOutcome outcome = runTool(command);
+        const QString command =
+            k == 1 ? firstConversion(input, 1, encode) : laterConversion(input, k - 1, encode);
+        ToolOutcome outcome;
+        if (m_jobs) {
+            queueConversions(); // files dropped on the list meanwhile
+            const auto ended = m_jobs->waitFor(
+                k - 1, [this](const QString& chunk) { readToolOutput(chunk); },
+                [this] { return m_abandoned; });
+            if (ended) {
+                outcome = toolEnded(toolOf(command), ended->succeeded, ended->output);
+            }
+        } else {
+            m_scratch << part;
+            outcome = runTool(command);
+        }
         m_stepSeconds = 0;
         if (m_abandoned) {
             return endAbandoned();
@@ -417,7 +474,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     setLabel(m_status);
     QString input = m_list.headFile();
     QString outputBase = folderText + sonvera::BaseNameOfPath(input);
-    if (auto ended = convert(input, firstConversion(input, n, encode), resultPart(n))) {
+    if (auto ended = convert(1, input, resultPart(1))) {
         return *ended;
     }
     m_taken << input;
@@ -428,7 +485,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
         m_status = processingFile(n + 1);
         setLabel(QStringLiteral("Preparing Files Left - %1").arg(n));
         input = m_list.headFile();
-        if (auto ended = convert(input, laterConversion(input, n, encode), inputPart(n + 1))) {
+        if (auto ended = convert(n + 1, input, inputPart(n + 1))) {
             return *ended;
         }
 
@@ -494,6 +551,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     }
     m_outputFile = target;
     m_taken.clear();
+    m_jobs.reset();
     if (openFolder) {
         openFolder(options.outputFolder);
     }

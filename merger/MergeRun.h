@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace sonvera {
 class DOSOutputs;
@@ -27,6 +28,7 @@ class DOSOutputs;
 namespace fusilo {
 
 class MergeList;
+class PartJobs;
 
 // What one tool run left behind, as far as the run needs to know.
 struct ToolOutcome {
@@ -43,6 +45,9 @@ struct MergeOptions {
     QString outputFolder; // the text of the output folder box
     EncodeSettings encode;
     int beepAfterMerge = 0; // 0: beep at the end
+    // Conversions run ahead of the one the merge waits for: -1 as many as the machine has
+    // cores to spare, 0 none (one after the other). The result is the same either way.
+    int partsAhead = -1;
 };
 
 enum class MergeResult { Done, Failed };
@@ -89,6 +94,8 @@ signals:
 
 private:
     ToolOutcome runTool(const QString& commandLine);
+    // A tool's outcome from its exit status and its output (a FAIL line fails it too).
+    ToolOutcome toolEnded(const QString& tool, bool succeeded, const QString& output);
     ToolOutcome joinParts(int n, const PartLayout& layout);
     SoundFacts factsOf(const QString& path);
     // Empty when `part` holds the length it must have; else what is wrong, for the user.
@@ -107,6 +114,7 @@ private:
     QHash<QString, SoundFacts> m_facts; // the inputs' facts, read before the first step
     double m_stepSeconds = 0;           // length of the step's sound, for ffmpeg's progress
     sonvera::DOSOutputs* m_dos = nullptr;
+    std::unique_ptr<PartJobs> m_jobs; // conversions running side by side
     QString m_status;
     QString m_label = QStringLiteral("0%");
     double m_bar = 0;

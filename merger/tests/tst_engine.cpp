@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace fusilo;
 using sonvera::quoteArgument;
 
@@ -183,6 +186,7 @@ private slots:
     void settingsAreCheckedAgainstMp3_data();
     void settingsAreCheckedAgainstMp3();
     void realRunJoinsRawPartsExactly();
+    void partsMadeSideBySideGiveTheSameResult();
 
     void acceptedTypesByEndOfPath_data();
     void acceptedTypesByEndOfPath();
@@ -640,6 +644,47 @@ void EngineTest::realRunJoinsRawPartsExactly() {
     QVERIFY(p.ok);
     QVERIFY2(qAbs(p.duration - 5.5) < 0.1, qPrintable(QString::number(p.duration)));
     QVERIFY(h.scratchLeft().isEmpty());
+}
+
+void EngineTest::partsMadeSideBySideGiveTheSameResult() {
+    // The real tools through the program's own runners: conversions one after the other, and
+    // three at a time ahead of the join, give the same sound.
+    namespace t = sonvera::test;
+    Harness h;
+    h.run.setToolRunner({});
+    h.run.setFactsReader({});
+    const QStringList files{h.install.path("a.flac"), h.install.path("b.ogg"),
+                            h.install.path("c.wav"), h.install.path("d.mp3"),
+                            h.install.path("e.wav")};
+    QVERIFY(t::makeTone(files[0], 1.0, 48000, 2, {}, 330));
+    QVERIFY(t::makeTone(files[1], 1.5, 22050, 1, {}, 550));
+    QVERIFY(t::makeTone(files[2], 0.5, 44100, 2, {"-c:a", "pcm_u8"}, 660));
+    QVERIFY(t::makeTone(files[3], 2.0, 32000, 2, {}, 770));
+    QVERIFY(t::makeTone(files[4], 1.0, 8000, 1, {}, 880));
+    QByteArray decoded[2];
+    QStringList labels;
+    connect(&h.run, &MergeRun::progressChanged, [&](double, const QString& l) { labels << l; });
+    for (int ahead : {0, 3}) {
+        for (const QString& f : files) {
+            h.list.add(f);
+        }
+        MergeOptions options = h.options(h.install.path(QString("Out%1").arg(ahead)));
+        options.partsAhead = ahead;
+        QVERIFY2(h.run.MergeFiles(options) == MergeResult::Done,
+                 qPrintable(h.messages.texts().join('|')));
+        decoded[ahead ? 1 : 0] = t::decodePcm16(h.run.outputFile());
+        QVERIFY(h.scratchLeft().isEmpty());
+        // Each file's step still shows its progress.
+        for (const char* step : {"Processing the File - 2 - ", "Processing the File - 4 - "}) {
+            QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                 [&](const QString& l) { return l.startsWith(step); }),
+                     step);
+        }
+        labels.clear();
+    }
+    QVERIFY(!decoded[0].isEmpty());
+    QCOMPARE(decoded[0].size() / 4, qsizetype(std::llround(6.0 * 44100)));
+    QVERIFY(decoded[0] == decoded[1]);
 }
 
 void EngineTest::acceptedTypesByEndOfPath_data() {
