@@ -24,7 +24,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace fusilo {
@@ -78,10 +80,36 @@ QString toolOf(const QString& commandLine) {
     return QFileInfo(sonvera::splitCommandLine(commandLine).value(0)).fileName();
 }
 
+// Gives `from` the name `to` unless something has that name: a hard link where the file
+// system has them, else a rename that refuses to replace, else a rename after a look.
+// Returns 0 or the error number.
+int renameWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
+        return errno;
+    }
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    if (sonvera::nameExists(to)) {
+        return EEXIST;
+    }
+    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
+}
+
 // Copies `source` to `target` without ever replacing anything: first to a hidden file next to
-// the target, then linked under the target's name (which fails when the name is taken) and
-// the hidden name removed. Returns the system's words for the cause, empty on success.
-QString copyWithoutReplacing(const QString& source, const QString& target) {
+// the target, then given the target's name (which fails when the name is taken). Returns the
+// system's words for the cause, empty on success; `taken` tells that the name was taken.
+QString copyWithoutReplacing(const QString& source, const QString& target, bool* taken) {
+    *taken = false;
     const QFileInfo to(target);
     const QString temporary =
         to.absolutePath() + QStringLiteral("/.") + to.fileName() + QStringLiteral(".part");
@@ -109,9 +137,11 @@ QString copyWithoutReplacing(const QString& source, const QString& target) {
         cause = QString::fromLocal8Bit(std::strerror(errno));
     }
     out.close();
-    if (cause.isEmpty() && ::link(QFile::encodeName(temporary).constData(),
-                                  QFile::encodeName(target).constData()) != 0) {
-        cause = QString::fromLocal8Bit(std::strerror(errno));
+    if (cause.isEmpty()) {
+        if (const int error = renameWithoutReplacing(temporary, target)) {
+            *taken = error == EEXIST;
+            cause = QString::fromLocal8Bit(std::strerror(error));
+        }
     }
     QFile::remove(temporary);
     return cause;
@@ -335,8 +365,18 @@ MergeResult MergeRun::fail(const QString& what, const QString& errorLine) {
     return MergeResult::Failed;
 }
 
-QString MergeRun::saveResult(const QString& target) {
-    return copyWithoutReplacing(mergedFile(), target);
+QString MergeRun::saveResult(QString& target) {
+    // Another program may take the free name in the meantime: then the next one is taken.
+    QString cause;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        bool taken = false;
+        cause = copyWithoutReplacing(mergedFile(), target, &taken);
+        if (!taken) {
+            break;
+        }
+        target = sonvera::numberedFreeName(target);
+    }
+    return cause;
 }
 
 MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
@@ -544,7 +584,7 @@ MergeResult MergeRun::MergeFiles(const MergeOptions& options) {
     }
 
     // The program chose the name, so it never takes the place of a file that is there.
-    const QString target = sonvera::numberedFreeName(outputBase + QStringLiteral("_Merged.mp3"));
+    QString target = sonvera::numberedFreeName(outputBase + QStringLiteral("_Merged.mp3"));
     const QString cause = saveResult(target);
     if (!cause.isEmpty()) {
         return fail(QStringLiteral("The merged file could not be saved as:\n") + target, cause);

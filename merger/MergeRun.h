@@ -3,8 +3,9 @@
 // Before any work it checks the chosen rate and bit rate against what an MP3 can hold (and
 // tells the user, in one message, what will be written, or refuses), and reads the facts of
 // every input, so that a file that cannot be read is named before anything runs. Every file
-// is then converted to a lossless part of one layout (MergeCommands.h), each part is appended
-// to the running result, and the result is encoded once with the user's settings; the MP3 is
+// is then converted to a lossless part of one layout (MergeCommands.h), several side by side
+// when the machine has cores to spare (PartJobs.h), each part is appended to the running
+// result in list order, and the result is encoded once with the user's settings; the MP3 is
 // saved into the output folder as "<base of the last file>_Merged.mp3", or as the next free
 // "<base>_Merged (n).mp3" when that name is taken. The run keeps the step texts the user
 // follows on the progress label ("Processing the File - n", "Preparing Files Left - n",
@@ -100,7 +101,9 @@ private:
     SoundFacts factsOf(const QString& path);
     // Empty when `part` holds the length it must have; else what is wrong, for the user.
     QString checkPart(const QString& part, const PartLayout& layout, qint64 expectedFrames);
-    QString saveResult(const QString& target);
+    // Saves the MP3 as `target` (or the next free name, which `target` then holds); empty
+    // on success, else the system's words for the cause.
+    QString saveResult(QString& target);
     void setLabel(const QString& label);
     void setBar(double twips);
     MergeResult fail(const QString& what, const QString& errorLine);
