@@ -2,6 +2,8 @@
 
 #include "MergeCommands.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,11 +28,19 @@ Ran runBounded(const QString& program, const QStringList& args) {
         ran.err = program + QStringLiteral(" could not be started");
         return ran;
     }
-    if (!p.waitForFinished(kToolLimitMs)) {
-        p.kill();
-        p.waitForFinished(3000);
-        ran.err = program + QStringLiteral(" did not answer in time");
-        return ran;
+    // The window stays responsive while a long file is read.
+    const QDeadlineTimer deadline(kToolLimitMs);
+    while (!p.waitForFinished(50)) {
+        if (p.state() == QProcess::NotRunning) {
+            break;
+        }
+        QCoreApplication::processEvents();
+        if (deadline.hasExpired()) {
+            p.kill();
+            p.waitForFinished(3000);
+            ran.err = program + QStringLiteral(" did not answer in time");
+            return ran;
+        }
     }
     ran.out = QString::fromUtf8(p.readAllStandardOutput());
     ran.err = QString::fromUtf8(p.readAllStandardError()).trimmed();

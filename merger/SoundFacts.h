@@ -3,7 +3,8 @@
 // sample rate, channel count and length in sample frames. soxi reads every file; an MP3 is
 // then decoded once by ffmpeg, which drops the encoder delay and padding its header records,
 // so that its length is the length of the sound the listener hears. Each tool run is bounded
-// in time. A named pipe is not read ahead (that would take its data): its facts stay unknown.
+// in time, and the program's events are handled while it runs. A named pipe is not read ahead (that
+// would take its data): its facts stay unknown.
 #include <QString>
 #include <QtGlobal>
 
