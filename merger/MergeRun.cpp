@@ -54,11 +54,12 @@ QString seconds(qint64 frames, int rate) {
     return QString::number(double(frames) / rate, 'f', 2);
 }
 
-// sox can report a failure on a line of its own and still end with status 0.
+// sox can report a failure on a line of its own ("sox FAIL formats: ...") and still end with
+// status 0. Only a line that begins so counts: a file name may hold the word too.
 QString failLine(const QString& output) {
-    static const QRegularExpression fail(QStringLiteral("^.*\\bFAIL\\b.*$"),
+    static const QRegularExpression fail(QStringLiteral("(?:^|\\r)\\s*(sox FAIL\\b[^\\r\\n]*)"),
                                          QRegularExpression::MultilineOption);
-    return fail.match(output).captured(0).trimmed();
+    return fail.match(output).captured(1).trimmed();
 }
 
 // The last line of a tool's output that is not a progress line.

@@ -193,7 +193,10 @@ void frmMain::buildControls() {
     lblPB->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(&m_run, &MergeRun::progressChanged, this, [this](double bar, const QString& label) {
         imgPB->resize(sonvera::twips::px(bar), imgPB->height());
-        lblPB->setText(label);
+        // A long file name in "Done: <name>" is shortened in its middle to fit the bar; the
+        // whole text stays in the tip.
+        lblPB->setText(lblPB->fontMetrics().elidedText(label, Qt::ElideMiddle, lblPB->width()));
+        lblPB->setToolTip(lblPB->text() == label ? QString() : label);
     });
 
     lblTxt = new QLabel(this);

@@ -535,12 +535,19 @@ void EngineTest::soxFailLineFailsEvenWithStatusZero() {
         QFile out(sonvera::splitCommandLine(cmd).last());
         out.open(QIODevice::WriteOnly);
         out.write(QByteArray(44100 * 8, '\0'));
-        return ToolOutcome{true,
-                           "sox FAIL sox: `two.wav' Input files must have the same # channels"};
+        // The word alone, in a file name, is no failure.
+        if (cmd.contains("one.wav")) {
+            return ToolOutcome{true, "Input File     : 'FAIL one.wav'\nIn:100%\rDone."};
+        }
+        return ToolOutcome{true, "In:10.00% 00:00:00.10\rsox FAIL sox: `two.wav' Input files "
+                                 "must have the same # channels\n"};
     });
     QCOMPARE(h.run.MergeFiles(h.options(h.install.path("Out"))), MergeResult::Failed);
     QCOMPARE(h.messages.messages.size(), 1);
-    QVERIFY(h.messages.messages[0].text.contains("must have the same # channels"));
+    const QString text = h.messages.messages[0].text;
+    QVERIFY2(text.contains("could not be converted:\n/a/two.wav") &&
+                 text.endsWith("sox FAIL sox: `two.wav' Input files must have the same # channels"),
+             qPrintable(text));
     QVERIFY(h.scratchLeft().isEmpty());
 }
 
