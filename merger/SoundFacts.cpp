@@ -1,5 +1,6 @@
 #include "SoundFacts.h"
 
+#include "InstallPaths.h"
 #include "MergeCommands.h"
 
 #include <QCoreApplication>
@@ -114,7 +115,8 @@ SoundFacts readSoundFacts(const QString& path) {
         facts.readable = true; // a pipe or a device: read only when its turn comes
         return facts;
     }
-    const Ran soxi = runBounded(QStringLiteral("soxi"), {QStringLiteral("-V1"), path});
+    const Ran soxi =
+        runBounded(sonvera::dataTool(QStringLiteral("soxi")), {QStringLiteral("-V1"), path});
     if (!soxi.ok) {
         QString cause = lastLine(soxi.err);
         if (cause.isEmpty()) {
