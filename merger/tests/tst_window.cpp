@@ -143,6 +143,7 @@ private slots:
     void listTakesSeveralFilesDeleteKeyAndDroppedFolders();
     void mp3InputsJoinWithoutGaps();
     void settingsBeyondMp3AreToldOnceAndOldResultsKept();
+    void saveFailureNamesItsCause();
 };
 
 void WindowTest::startsWithDefaultsAndSavesOnExit() {
@@ -745,6 +746,26 @@ void WindowTest::settingsBeyondMp3AreToldOnceAndOldResultsKept() {
     // The settings lists keep their entries (stored settings use their indexes).
     QCOMPARE(child<QComboBox>(w, "cmbR")->count(), 8);
     QCOMPARE(child<QComboBox>(w, "cmbR")->itemText(6), QString("12050"));
+}
+
+void WindowTest::saveFailureNamesItsCause() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString song = install.path("song.wav");
+    QVERIFY(t::makeTone(song, 1.0));
+    // The output folder cannot be made: a plain file stands where it would be.
+    QVERIFY(QFile(install.path("blocker")).open(QIODevice::WriteOnly));
+    frmMain w;
+    QVERIFY(mergeInWindow(w, {song}, install.path("blocker/out")));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Failed."));
+    QCOMPARE(messages.messages.size(), 1);
+    const QString text = messages.messages[0].text;
+    QVERIFY2(text.contains(install.path("blocker/out/song_Merged.mp3")) &&
+                 text.endsWith("Not a directory"),
+             qPrintable(text));
+    QCOMPARE(w.mergeList().files(), QStringList{song});
+    QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
 }
 
 // The first column (from the left) in `row` of `image` whose colour differs clearly from the
