@@ -65,9 +65,15 @@ bool isProgressLine(const QString& line) {
     return line.contains(QStringLiteral("time=")) || line.startsWith(QStringLiteral("In:"));
 }
 
-// A child that outlives its run: keep reading (and dropping) its output until it ends.
+// A child that outlives its run: keep reading (and dropping) its output until it ends, then
+// delete it. The application owns it meanwhile, so one still running when the program ends
+// is ended and freed with the application instead of being lost.
 void letFinishInBackground(QProcess* process) {
     QObject::disconnect(process, nullptr, nullptr, nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && process->thread() == app->thread()) {
+        process->setParent(app);
+    }
     QObject::connect(process, &QProcess::readyRead, process, [process] { process->readAll(); });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     process->readAll();

@@ -63,7 +63,9 @@ std::optional<QString> showFileDialog(QWidget* owner, const FileDialogRequest& r
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setFileMode(request.kind == FileDialogRequest::Kind::OpenMany
+                               ? QFileDialog::ExistingFiles
+                               : QFileDialog::ExistingFile);
     }
     if (!request.defExt.isEmpty()) {
         dialog.setDefaultSuffix(request.defExt);
@@ -103,6 +105,9 @@ std::optional<QString> showFileDialog(QWidget* owner, const FileDialogRequest& r
     if (chosen.isEmpty() || chosen.first().isEmpty()) {
         return std::nullopt;
     }
+    if (request.kind == FileDialogRequest::Kind::OpenMany) {
+        return chosen.join(u'\n');
+    }
     return chosen.first();
 }
 
@@ -115,7 +120,8 @@ std::optional<QString> ask(QWidget* owner, const FileDialogRequest& request) {
         return std::nullopt; // a dialog that cannot be shown counts as cancelled
     }
     if (request.kind == FileDialogRequest::Kind::Folder) {
-        const QString folder = QFileDialog::getExistingDirectory(owner, request.title);
+        const QString folder =
+            QFileDialog::getExistingDirectory(owner, request.title, request.startFolder);
         return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     }
     return showFileDialog(owner, request);
@@ -215,7 +221,13 @@ QStringList qtNameFilters(const QString& filter) {
             continue;
         }
         const QString joined = patterns.join(u' ');
-        const QString description = parts.at(i).trimmed();
+        QString description = parts.at(i).trimmed();
+        // A description that already shows its patterns ("MP3 Audio(*.mp3)") shows them once.
+        const QString shown = u'(' + parts.at(i + 1).trimmed() + u')';
+        if (description.endsWith(shown) && description.size() > shown.size()) {
+            description.chop(shown.size());
+            description = description.trimmed();
+        }
         out << (description.isEmpty() ? joined
                                       : description + QStringLiteral(" (") + joined + u')');
     }
@@ -238,6 +250,31 @@ bool CCommonDialogs::ShowOpen() {
         return false;
     }
     FileName = cutAtNul(*chosen);
+    FileTitle = FileNameOfPath(FileName);
+    Path = folderOf(FileName);
+    return true;
+}
+
+bool CCommonDialogs::ShowOpenMany() {
+    FileDialogRequest request;
+    request.kind = FileDialogRequest::Kind::OpenMany;
+    request.title = cutAtNul(Title);
+    request.startFolder = QDir::currentPath();
+    request.filter = Filter;
+    request.defExt = DefExt;
+    const auto chosen = ask(Form, request);
+    FileNames.clear();
+    if (chosen) {
+        for (const QString& name : chosen->split(u'\n', Qt::SkipEmptyParts)) {
+            if (!cutAtNul(name).isEmpty()) {
+                FileNames << cutAtNul(name);
+            }
+        }
+    }
+    if (FileNames.isEmpty()) {
+        return false;
+    }
+    FileName = FileNames.first();
     FileTitle = FileNameOfPath(FileName);
     Path = folderOf(FileName);
     return true;
@@ -272,10 +309,11 @@ QString PickOpenFile(QWidget* owner, const QString& title, const QString& folder
     return chosen ? cutAtNul(*chosen) : QString();
 }
 
-QString BrowseForFolder(QWidget* owner, const QString& title) {
+QString BrowseForFolder(QWidget* owner, const QString& title, const QString& startFolder) {
     FileDialogRequest request;
     request.kind = FileDialogRequest::Kind::Folder;
     request.title = title;
+    request.startFolder = startFolder;
     const auto chosen = ask(owner, request);
     return chosen ? cutAtNul(*chosen) : QString();
 }

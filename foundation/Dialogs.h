@@ -11,7 +11,8 @@ class QWidget;
 namespace sonvera {
 
 struct FileDialogRequest {
-    enum class Kind { Open, Save, PickOpen, Folder };
+    // OpenMany: several existing files; the answer gives their paths one per line.
+    enum class Kind { Open, Save, PickOpen, Folder, OpenMany };
     Kind kind = Kind::Open;
     QString title;
     QString startFolder;
@@ -36,16 +37,18 @@ QStringList qtNameFilters(const QString& filter);
 class CCommonDialogs {
 public:
     void Init(QWidget* owner) { Form = owner; }
-    bool ShowOpen(); // one existing file; starts in the current folder
-    bool ShowSave(); // starts in Path, or the install folder when Path is empty or missing,
-                     // offering FileName's name; titled "Save"; no overwrite question (the
-                     // caller asks); a name typed without extension gets the chosen filter's
+    bool ShowOpen();     // one existing file; starts in the current folder
+    bool ShowOpenMany(); // as ShowOpen, several files at once: FileNames, FileName the first
+    bool ShowSave();     // starts in Path, or the install folder when Path is empty or missing,
+                         // offering FileName's name; titled "Save"; no overwrite question (the
+                         // caller asks); a name typed without extension gets the chosen filter's
 
     QWidget* Form = nullptr;
     QString Filter;
     QString Title;
     QString DefExt;
     QString FileName;
+    QStringList FileNames;
     QString FileTitle;
     QString Path;
 };
@@ -54,8 +57,10 @@ public:
 QString PickOpenFile(QWidget* owner, const QString& title, const QString& folder,
                      const QString& filter);
 
-// The folder browser: the chosen folder, or an empty text when cancelled.
+// The folder browser: the chosen folder, or an empty text when cancelled. It opens at
+// `startFolder` when one is given.
 QString BrowseForFolder(QWidget* owner,
-                        const QString& title = QStringLiteral("Please select a folder:"));
+                        const QString& title = QStringLiteral("Please select a folder:"),
+                        const QString& startFolder = {});
 
 } // namespace sonvera

@@ -1,5 +1,7 @@
 #include "MergerArt.h"
 
+#include <QImage>
+
 #include "ArtKit.h"
 #include "Twips.h"
 
@@ -51,6 +53,26 @@ void placeParts(MergerArt& a) {
 }
 
 // The face with everything drawn on it, and the pictures laid over its buttons.
+// The picture in grey and faded towards the face behind it (its corner), so that the button
+// drawn on it reads as out of use while its surroundings keep their look.
+QPixmap greyed(const QPixmap& picture) {
+    if (picture.isNull()) {
+        return picture;
+    }
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const int behind = qGray(image.pixel(0, 0));
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = (qGray(line[x]) * 45 + behind * 55) / 100;
+            line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+        }
+    }
+    QPixmap result = QPixmap::fromImage(image);
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    return result;
+}
+
 void composePictures(MergerArt& a) {
     const QRect list = twips::rect(420, 3095, 4785, 2560);
     const QRect bar = twips::rect(405, 5910, 4090, 195);
@@ -136,6 +158,13 @@ void composePictures(MergerArt& a) {
     a.feedHover = art::overlayPicture(
         a.face, a.feedRect, look(ButtonKind::Link, Glyph::Mail, "Email Us"), ButtonState::Hover);
     a.progressFill = art::progressFill(bar.size(), product);
+    // Greyed and faded, so a toolbar that cannot be used while a merge runs is seen at once.
+    for (QPixmap* picture : {&a.upDisabled, &a.downDisabled}) {
+        *picture = greyed(*picture);
+    }
+    for (QPixmap& picture : a.toolbarDisabled) {
+        picture = greyed(picture);
+    }
 }
 
 } // namespace

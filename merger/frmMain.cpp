@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +30,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace fusilo {
 
@@ -100,6 +105,8 @@ frmMain::~frmMain() = default;
 void frmMain::buildControls() {
     LV = new QTreeView(this);
     sonvera::setUpFileList(LV, &m_list, twipsRect(420, 3095, 4785, 2560), 64);
+    // Several rows can be picked (Shift, Ctrl) and removed at once.
+    LV->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LV->setAcceptDrops(true);
     LV->installEventFilter(this);
     LV->viewport()->installEventFilter(this);
@@ -150,12 +157,15 @@ void frmMain::buildControls() {
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
     txtPath->setToolTip(QStringLiteral("Select a Folder to Output"));
-    txtPath->setGeometry(twipsRect(5370, 4800, 1935, 315));
+    // The box gives up a little width so that "Browse" has room inside its button.
+    txtPath->setGeometry(twipsRect(5370, 4800, 1815, 315));
     txtPath->setFont(uiFont(8.25));
+    // A path longer than the box shows its beginning, not its last letters.
+    connect(txtPath, &QLineEdit::textChanged, txtPath, [this] { txtPath->setCursorPosition(0); });
 
     cmdBrowse = new QPushButton(QStringLiteral("Browse"), this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
-    cmdBrowse->setGeometry(twipsRect(7380, 4800, 645, 315));
+    cmdBrowse->setGeometry(twipsRect(7260, 4800, 765, 315));
     cmdBrowse->setFont(uiFont(8.25));
     connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::chooseOutputFolder);
 
@@ -183,7 +193,10 @@ void frmMain::buildControls() {
     lblPB->setStyleSheet(QStringLiteral("background: transparent;"));
     connect(&m_run, &MergeRun::progressChanged, this, [this](double bar, const QString& label) {
         imgPB->resize(sonvera::twips::px(bar), imgPB->height());
-        lblPB->setText(label);
+        // A long file name in "Done: <name>" is shortened in its middle to fit the bar; the
+        // whole text stays in the tip.
+        lblPB->setText(lblPB->fontMetrics().elidedText(label, Qt::ElideMiddle, lblPB->width()));
+        lblPB->setToolTip(lblPB->text() == label ? QString() : label);
     });
 
     lblTxt = new QLabel(this);
@@ -341,7 +354,19 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             }
             return true;
         }
+        if (event->type() == QEvent::KeyPress && watched == LV &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            if (!m_merging) {
+                removeSelected();
+            }
+            return true;
+        }
         return false;
+    }
+    if (event->type() == QEvent::Leave && (watched == imgUp || watched == imgDown)) {
+        // The move buttons sit beside the list, not on the bare face: the mouse can leave
+        // them without passing over the surface that empties the overlays.
+        static_cast<HoverImage*>(watched)->empty();
     }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == cmdBrowse) {
@@ -402,7 +427,7 @@ void frmMain::addFile() {
     if (!m_lastFolder.isEmpty()) {
         m_dialogs.Path = m_lastFolder;
     }
-    if (!m_dialogs.ShowOpen()) {
+    if (!m_dialogs.ShowOpenMany()) {
         return;
     }
     if (!m_dialogs.FileName.isEmpty()) {
@@ -410,7 +435,9 @@ void frmMain::addFile() {
         // The open dialog starts in the program's current folder: a completed pick moves it
         // to the folder of the picked file, so the next pick starts where this one ended.
         QDir::setCurrent(m_lastFolder);
-        m_list.add(m_dialogs.FileName);
+        for (const QString& file : std::as_const(m_dialogs.FileNames)) {
+            m_list.add(file);
+        }
     }
     updateHint();
 }
@@ -434,8 +461,19 @@ void frmMain::AddFolder() {
 
 void frmMain::dropFiles(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
-        if (url.isLocalFile()) {
-            m_list.addIfAccepted(url.toLocalFile());
+        if (!url.isLocalFile()) {
+            continue;
+        }
+        const QString path = url.toLocalFile();
+        if (QFileInfo(path).isDir()) {
+            // A dropped folder gives its accepted files in name order, then its subfolders'.
+            QStringList found;
+            sonvera::SearchFolder(QDir::cleanPath(path), found);
+            for (const QString& file : std::as_const(found)) {
+                m_list.addIfAccepted(file);
+            }
+        } else {
+            m_list.addIfAccepted(path);
         }
     }
     if (m_list.fileCount() >= 1) {
@@ -467,8 +505,14 @@ void frmMain::moveDown() {
 }
 
 void frmMain::removeSelected() {
-    if (m_list.rowCount() > 0) {
-        m_list.removeAt(selectedRow());
+    QList<int> rows;
+    for (const QModelIndex& index : LV->selectionModel()->selectedRows()) {
+        rows << index.row();
+    }
+    // From the last row up, so the indexes still to remove stay valid.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : std::as_const(rows)) {
+        m_list.removeAt(row);
     }
     updateHint();
 }
@@ -551,7 +595,8 @@ void frmMain::setBusy(bool busy) {
 }
 
 void frmMain::chooseOutputFolder() {
-    const QString folder = sonvera::BrowseForFolder(this);
+    const QString folder =
+        sonvera::BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     txtPath->setText(folder.isEmpty() ? defaultOutputFolder() : folder);
 }
 

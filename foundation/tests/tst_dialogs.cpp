@@ -136,9 +136,12 @@ private slots:
     void nameFilters_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("pairs") << "MP3 Audio(*.mp3)|*.mp3|WAVE Files(*.wav)|*.wav"
-                               << QStringList{"MP3 Audio(*.mp3) (*.mp3)",
-                                              "WAVE Files(*.wav) (*.wav)"};
+        QTest::newRow("pairs") << "MP3 Audio|*.mp3|WAVE Files|*.wav"
+                               << QStringList{"MP3 Audio (*.mp3)", "WAVE Files (*.wav)"};
+        // A description that shows its pattern already shows it once.
+        QTest::newRow("pattern in the description")
+            << "MP3 Audio(*.mp3)|*.mp3|Lists (*.m3u;*.pls)|*.m3u;*.pls|Other(*.ogg)|*.wav"
+            << QStringList{"MP3 Audio (*.mp3)", "Lists (*.m3u *.pls)", "Other(*.ogg) (*.wav)"};
         QTest::newRow("several patterns")
             << "Audio|*.mp3;*.wav; *.ogg" << QStringList{"Audio (*.mp3 *.wav *.ogg)"};
         QTest::newRow("every file") << "*.*|*.*" << QStringList{"*.* (*)"};

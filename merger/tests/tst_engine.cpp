@@ -1,20 +1,24 @@
-// The merger's engine without windows: the sox command lines and step texts of a merge run
-// (with a recording runner in place of sox), the merge list's operations, and the settings
-// and options files.
+// The merger's engine without windows: the tool command lines and step texts of a merge run
+// (with a recording runner in place of the tools), the length checks of every step, the
+// in-place append of raw parts, real runs with sox and ffmpeg, the merge list's operations,
+// and the settings and options files.
 #include "CommandLine.h"
 #include "InstallPaths.h"
 #include "MergeList.h"
 #include "MergeRun.h"
 #include "MergerSettings.h"
+#include "PartAppend.h"
 #include "TestSupport.h"
-#include "WavAppend.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace fusilo;
 using sonvera::quoteArgument;
@@ -28,8 +32,10 @@ struct RecordedRun {
     QString labelDuring;
 };
 
-// Stands in for sox: records each command with the label shown before it, feeds one progress
-// line, and writes the output named last unless told that this run fails.
+// Stands in for the tools: records each command with the label shown before it, feeds one
+// progress line, and writes the output named last unless told that this run fails. A raw part
+// gets the length of one second at 44100 Hz stereo (what FakeFacts says every input is), or
+// half of it when the run is told to come out short.
 class FakeSox {
 public:
     explicit FakeSox(MergeRun& run) : m_run(run) {
@@ -38,6 +44,7 @@ public:
     QList<RecordedRun> runs;
     std::function<bool(int runIndex, const QStringList& args)> fails; // true: the run fails
     bool failLeavesOutput = false; // a failing run still leaves a (partial) output
+    int shortRun = -1;             // this run ends well but writes half its sound
     std::function<void(int runIndex)> during;
 
 private:
@@ -55,7 +62,17 @@ private:
         if (!failed || failLeavesOutput) {
             QFile out(args.last());
             out.open(QIODevice::WriteOnly);
-            out.write("part");
+            if (args.last().endsWith(".f32")) {
+                // One second at the rate and channel count asked for.
+                const auto after = [&](const char* a, const char* b) {
+                    const qsizetype i = std::max(args.lastIndexOf(a), args.lastIndexOf(b));
+                    return args.value(i + 1).toInt();
+                };
+                const qsizetype bytes = qsizetype(after("-r", "-ar")) * after("-c", "-ac") * 4;
+                out.write(QByteArray(index == shortRun ? bytes / 2 : bytes, '\0'));
+            } else {
+                out.write("part");
+            }
         }
         if (failed) {
             return {false, QStringLiteral("sox FAIL formats: can't open input file `bad.mp3'")};
@@ -72,12 +89,37 @@ QString q(const QString& s) {
     return quoteArgument(s);
 }
 
+QString ffmpeg() {
+    return "ffmpeg -nostdin -hide_banner -loglevel error -stats -y ";
+}
+// The command lines a merge at 44100 Hz stereo, 128 kbit/s gives.
+QString soxPart(const QString& in, const QString& part, const QString& rate = "44100",
+                int channels = 2) {
+    return sox() + q(in) + QString(" -t f32 -r %1 -c %2 ").arg(rate).arg(channels) + q(part);
+}
+QString mp3Part(const QString& in, const QString& part) {
+    return ffmpeg() + "-i " + q(in) +
+           " -map 0:a:0 -af aresample=resampler=soxr:precision=28 -ar 44100 -ac 2 -c:a pcm_f32le "
+           "-f f32le " +
+           q(part);
+}
+QString encode(const QString& result, const QString& mp3, const QString& rate = "44100",
+               const QString& bitRate = "128", int channels = 2) {
+    return ffmpeg() + QString("-f f32le -ar %1 -ac %2 -i ").arg(rate).arg(channels) + q(result) +
+           QString(" -c:a libmp3lame -b:a %1k -ar %2 -ac %3 -f mp3 ")
+               .arg(bitRate, rate)
+               .arg(channels) +
+           q(mp3);
+}
+
 struct Harness {
     sonvera::test::TestInstall install;
     sonvera::test::MessageRecorder messages;
     MergeList list;
     MergeRun run{list};
     FakeSox fake{run};
+    QStringList factsRead;
+    QStringList unreadable; // inputs whose facts cannot be read
     QStringList opened;
     int beeps = 0;
     QList<bool> busy;
@@ -85,6 +127,17 @@ struct Harness {
         run.openFolder = [this](const QString& f) { opened << f; };
         run.beep = [this] { ++beeps; };
         run.setBusy = [this](bool b) { busy << b; };
+        // Every input is one second at 44100 Hz stereo; the encoded MP3's length is not known.
+        run.setFactsReader([this](const QString& path) {
+            factsRead << path;
+            SoundFacts f;
+            f.readable = !unreadable.contains(path);
+            f.cause = f.readable ? QString() : "soxi FAIL formats: can't open input file";
+            f.rate = 44100;
+            f.channels = 2;
+            f.frames = path.endsWith("merged.mp3") ? -1 : 44100;
+            return f;
+        });
     }
     QString tmp(const QString& name) const { return install.scratch() + "/tmpMerge/" + name; }
     QStringList scratchLeft() const {
@@ -98,29 +151,6 @@ struct Harness {
         return o;
     }
 };
-
-// A WAV file's bytes: a format chunk (`tag` 1 is PCM), the data chunk (padded when odd) and
-// any chunks that follow it.
-QByteArray wavBytes(int channels, int bits, const QByteArray& data, const QByteArray& after = {},
-                    quint16 tag = 1) {
-    const auto le16 = [](quint16 v) {
-        v = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char*>(&v), 2);
-    };
-    const auto le32 = [](quint32 v) {
-        v = qToLittleEndian(v);
-        return QByteArray(reinterpret_cast<const char*>(&v), 4);
-    };
-    const quint16 align = quint16(channels * bits / 8);
-    QByteArray body = "WAVEfmt " + le32(16) + le16(tag) + le16(quint16(channels)) + le32(44100) +
-                      le32(44100u * align) + le16(align) + le16(quint16(bits));
-    body += "data" + le32(quint32(data.size())) + data;
-    if (data.size() % 2) {
-        body += '\0';
-    }
-    body += after;
-    return "RIFF" + le32(quint32(body.size())) + body;
-}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -140,7 +170,7 @@ private slots:
     void workedExampleMakesFiveRunsWithTheirLabels();
     void stepNamesPadToFourDigits_data();
     void stepNamesPadToFourDigits();
-    void outputNameCutsAtFirstDotAndReplacesOldFile();
+    void outputNameCutsAtFirstDotAndKeepsOldFiles();
     void oneFileIsEncodedOnItsOwn();
     void fileDroppedDuringRunBecomesAPart();
     void noBeepWhenSwitchedOff();
@@ -148,9 +178,15 @@ private slots:
     void failedStepIsReported();
     void failedCopyIsReported();
     void leavingDuringARunStopsAtOnce();
-    void appendJoinsOnlyTheSameLayout_data();
-    void appendJoinsOnlyTheSameLayout();
-    void realRunAppendsLikePartsAndLetsSoxJoinTheRest();
+    void appendJoinsWholeFramesOnly_data();
+    void appendJoinsWholeFramesOnly();
+    void appendGoesPastFourGibibytes();
+    void inputsAreReadBeforeAnyStep();
+    void soxFailLineFailsEvenWithStatusZero();
+    void settingsAreCheckedAgainstMp3_data();
+    void settingsAreCheckedAgainstMp3();
+    void realRunJoinsRawPartsExactly();
+    void partsMadeSideBySideGiveTheSameResult();
 
     void acceptedTypesByEndOfPath_data();
     void acceptedTypesByEndOfPath();
@@ -170,27 +206,29 @@ void EngineTest::workedExampleMakesFiveRunsWithTheirLabels() {
         h.list.add(f);
     }
     const QString out = h.install.path("Out");
-    bool partsDeletedAfterFirstJoin = false;
+    bool partsJoinedInPlace = false;
     h.fake.during = [&](int i) {
-        if (i == 3) {
-            partsDeletedAfterFirstJoin =
-                !QFile::exists(h.tmp("r0001.wav")) && !QFile::exists(h.tmp("0002.wav"));
+        if (i == 2) { // the first two parts were joined by appending, without a tool
+            partsJoinedInPlace = !QFile::exists(h.tmp("r0001.f32")) &&
+                                 !QFile::exists(h.tmp("0002.f32")) &&
+                                 QFileInfo(h.tmp("r0002.f32")).size() == 2 * 44100 * 8;
         }
     };
     QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    // Every input was read before the first step.
+    QCOMPARE(h.factsRead,
+             (QStringList{"/a/one.wav", "/a/two.mp3", "/b/three.ogg", h.tmp("merged.mp3")}));
 
+    // MP3 inputs are decoded by ffmpeg, everything else by sox, all to one raw layout; the
+    // joined sound is encoded once. A finished append leaves the bar full.
     const QList<RecordedRun> expected{
-        {sox() + q("/a/one.wav") + " -r 44100 -c 2 " + q(h.tmp("r0001.wav")),
-         "Processing the File - 1", 0, "Processing the File - 1 - 50%"},
-        {sox() + q("/a/two.mp3") + " -r 44100 -c 2 " + q(h.tmp("0002.wav")),
-         "Preparing Files Left - 1", 2045, "Processing the File - 2 - 50%"},
-        {sox() + q(h.tmp("r0001.wav")) + " " + q(h.tmp("0002.wav")) + " " + q(h.tmp("r0002.wav")),
-         "Merging", 2045, "Merging - 50%"},
-        {sox() + q("/b/three.ogg") + " -r 44100 -c 2 " + q(h.tmp("0003.wav")),
-         "Preparing Files Left - 2", 2045, "Processing the File - 3 - 50%"},
-        {sox() + q(h.tmp("r0002.wav")) + " " + q(h.tmp("0003.wav")) + " -r 44100 -C 128 -c 2 " +
-             q(h.tmp("merged.mp3")),
-         "Merging", 2045, "Merging - 50%"},
+        {soxPart("/a/one.wav", h.tmp("r0001.f32")), "Processing the File - 1", 0,
+         "Processing the File - 1 - 50%"},
+        {mp3Part("/a/two.mp3", h.tmp("0002.f32")), "Preparing Files Left - 1", 2045,
+         "Processing the File - 2 - 50%"},
+        {soxPart("/b/three.ogg", h.tmp("0003.f32")), "Preparing Files Left - 2", 4090,
+         "Processing the File - 3 - 50%"},
+        {encode(h.tmp("r0003.f32"), h.tmp("merged.mp3")), "Merging", 4090, "Merging - 50%"},
     };
     QCOMPARE(h.fake.runs.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
@@ -199,13 +237,13 @@ void EngineTest::workedExampleMakesFiveRunsWithTheirLabels() {
         QCOMPARE(h.fake.runs[i].barBefore, expected[i].barBefore);
         QCOMPARE(h.fake.runs[i].labelDuring, expected[i].labelDuring);
     }
-    QVERIFY(partsDeletedAfterFirstJoin);
+    QVERIFY(partsJoinedInPlace);
     QVERIFY(QFile::exists(out + "/three_Merged.mp3"));
     QCOMPARE(h.run.outputFile(), out + "/three_Merged.mp3");
     QCOMPARE(h.opened, QStringList{out});
     QCOMPARE(h.beeps, 1);
     QCOMPARE(h.busy, (QList<bool>{true, false}));
-    QCOMPARE(h.run.label(), QString("Done."));
+    QCOMPARE(h.run.label(), QString("Done: three_Merged.mp3"));
     QCOMPARE(h.run.barWidth(), 0.0);
     QCOMPARE(h.list.fileCount(), 0);
     QCOMPARE(h.list.rowCount(), 0);
@@ -231,24 +269,29 @@ void EngineTest::stepNamesPadToFourDigits() {
     QCOMPARE(stepName(n), name);
     // The part of file n + 1 is named after n + 1: the 10000th file goes to 10000.wav.
     QVERIFY(laterConversion("/x.mp3", n - 1, EncodeSettings{})
-                .endsWith(q(install.scratch() + "/tmpMerge/" + name + ".wav")));
+                .endsWith(q(install.scratch() + "/tmpMerge/" + name + ".f32")));
 }
 
-void EngineTest::outputNameCutsAtFirstDotAndReplacesOldFile() {
+void EngineTest::outputNameCutsAtFirstDotAndKeepsOldFiles() {
     Harness h;
-    h.list.add("/a/one.wav");
-    h.list.add("/b/live.at.home.mp3");
     const QString out = h.install.makeDir("Out");
-    QFile old(out + "/live_Merged.mp3");
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write("an older merge, much longer than the new one");
-    old.close();
-    // An output folder text ending in "/" is used as it is.
-    QCOMPARE(h.run.MergeFiles(h.options(out + "/")), MergeResult::Done);
-    QFile result(out + "/live_Merged.mp3");
-    QVERIFY(result.open(QIODevice::ReadOnly));
-    QCOMPARE(result.readAll(), QByteArray("part"));
-    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"live_Merged.mp3"});
+    const QByteArray older("an older merge, much longer than the new one");
+    QVERIFY(writeAll(out + "/live_Merged.mp3", older));
+    QVERIFY(QFile::link(out + "/nowhere", out + "/live_Merged (2).mp3")); // dangling: taken
+    for (const QString& expected :
+         {QString("live_Merged (3).mp3"), QString("live_Merged (4).mp3")}) {
+        h.list.add("/a/one.wav");
+        h.list.add("/b/live.at.home.mp3");
+        // An output folder text ending in "/" is used as it is.
+        QCOMPARE(h.run.MergeFiles(h.options(out + "/")), MergeResult::Done);
+        QCOMPARE(readAll(out + "/" + expected), QByteArray("part"));
+        QCOMPARE(h.run.outputFile(), out + "/" + expected);
+        QCOMPARE(h.run.label(), "Done: " + expected);
+    }
+    QCOMPARE(readAll(out + "/live_Merged.mp3"), older);
+    QVERIFY(QFileInfo(out + "/live_Merged (2).mp3").isSymLink());
+    QVERIFY(!QFile::exists(out + "/nowhere"));
+    QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
 }
 
 void EngineTest::oneFileIsEncodedOnItsOwn() {
@@ -260,13 +303,12 @@ void EngineTest::oneFileIsEncodedOnItsOwn() {
     options.encode = {"22050", "64", 1};
     QCOMPARE(h.run.MergeFiles(options), MergeResult::Done);
     QCOMPARE(h.fake.runs.size(), 2);
-    QCOMPARE(h.fake.runs[0].command,
-             sox() + q("/a/solo.flac") + " -r 22050 -c 1 " + q(h.tmp("r0001.wav")));
+    QCOMPARE(h.fake.runs[0].command, soxPart("/a/solo.flac", h.tmp("r0001.f32"), "22050", 1));
     QCOMPARE(h.fake.runs[1].command,
-             sox() + q(h.tmp("r0001.wav")) + " -r 22050 -C 64 -c 1 " + q(h.tmp("merged.mp3")));
+             encode(h.tmp("r0001.f32"), h.tmp("merged.mp3"), "22050", "64", 1));
     QCOMPARE(h.fake.runs[1].labelBefore, QString("Merging"));
     QVERIFY(QFile::exists(out + "/solo_Merged.mp3"));
-    QCOMPARE(h.run.label(), QString("Done."));
+    QCOMPARE(h.run.label(), QString("Done: solo_Merged.mp3"));
     QVERIFY(h.scratchLeft().isEmpty());
 }
 
@@ -282,10 +324,10 @@ void EngineTest::fileDroppedDuringRunBecomesAPart() {
     };
     const QString out = h.install.path("Out");
     QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
-    QCOMPARE(h.fake.runs.size(), 7);
-    QVERIFY(h.fake.runs[4].command.endsWith(q(h.tmp("r0003.wav")))); // an intermediate join now
-    QVERIFY(h.fake.runs[5].command.contains(q("/d/four.flac")));
-    QVERIFY(h.fake.runs[6].command.endsWith(q(h.tmp("merged.mp3"))));
+    QCOMPARE(h.fake.runs.size(), 5);
+    QCOMPARE(h.fake.runs[3].command, soxPart("/d/four.flac", h.tmp("0004.f32")));
+    QVERIFY(h.fake.runs[4].command.endsWith(q(h.tmp("merged.mp3"))));
+    QVERIFY(h.factsRead.contains("/d/four.flac")); // read when its turn came
     QVERIFY(QFile::exists(out + "/four_Merged.mp3"));
 }
 
@@ -296,40 +338,57 @@ void EngineTest::noBeepWhenSwitchedOff() {
     QCOMPARE(h.run.MergeFiles(h.options(h.install.path("Out"), 1)), MergeResult::Done);
     QCOMPARE(h.beeps, 0);
     QCOMPARE(h.opened.size(), 1);
-    QCOMPARE(h.run.label(), QString("Done."));
+    QCOMPARE(h.run.label(), QString("Done: two_Merged.mp3"));
 }
 
 void EngineTest::failedStepIsReported_data() {
     QTest::addColumn<int>("failingRun");
     QTest::addColumn<bool>("leavesOutput"); // the failing tool still wrote part of its output
     QTest::addColumn<QString>("named");     // what the message must name
-    QTest::newRow("first conversion") << 0 << false << "could not be converted:\n/a/one.wav";
-    QTest::newRow("later conversion") << 1 << false << "could not be converted:\n/a/two.mp3";
+    QTest::addColumn<QString>("cause");     // and the cause it must give
+    const QString cannotOpen = "can't open input file";
+    const QString halfLength = "0.50 seconds long instead of 1.00 seconds";
+    QTest::newRow("first conversion")
+        << 0 << false << "could not be converted:\n/a/one.wav" << cannotOpen;
+    QTest::newRow("later conversion")
+        << 1 << false << "could not be converted:\n/a/two.mp3" << cannotOpen;
     QTest::newRow("later conversion, partial part")
-        << 1 << true << "could not be converted:\n/a/two.mp3";
-    QTest::newRow("intermediate join") << 2 << false << "File 2 could not be joined";
-    QTest::newRow("final join") << 4 << false << "File 3 could not be joined";
-    QTest::newRow("final join, partial mp3") << 4 << true << "File 3 could not be joined";
+        << 1 << true << "could not be converted:\n/a/two.mp3" << cannotOpen;
+    QTest::newRow("first conversion comes out short")
+        << -10 << false << "could not be converted whole:\n/a/one.wav" << halfLength;
+    QTest::newRow("later conversion comes out short")
+        << -12 << false << "could not be converted whole:\n/b/three.ogg" << halfLength;
+    QTest::newRow("encode") << 3 << false << "MP3 file could not be written" << cannotOpen;
+    QTest::newRow("encode, partial mp3")
+        << 3 << true << "MP3 file could not be written from:\n/a/one.wav\n/a/two.mp3" << cannotOpen;
 }
 
 void EngineTest::failedStepIsReported() {
     QFETCH(int, failingRun);
     QFETCH(bool, leavesOutput);
     QFETCH(QString, named);
+    QFETCH(QString, cause);
     Harness h;
     h.fake.failLeavesOutput = leavesOutput;
+    // Below -1: the run -failingRun - 10 ends well but leaves half its sound.
+    if (failingRun <= -10) {
+        h.fake.shortRun = -failingRun - 10;
+        failingRun = h.fake.shortRun;
+    }
     const QStringList files{"/a/one.wav", "/a/two.mp3", "/b/three.ogg"};
     for (const QString& f : files) {
         h.list.add(f);
     }
-    h.fake.fails = [&](int i, const QStringList&) { return i == failingRun; };
+    h.fake.fails = [&](int i, const QStringList&) {
+        return i == failingRun && h.fake.shortRun < 0;
+    };
     const QString out = h.install.path("Out");
     QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Failed);
     QCOMPARE(h.fake.runs.size(), failingRun + 1); // nothing runs after the failed step
     QCOMPARE(h.messages.messages.size(), 1);
     const QString text = h.messages.messages[0].text;
     QVERIFY2(text.contains(named), qPrintable(text));
-    QVERIFY2(text.contains("can't open input file"), qPrintable(text));
+    QVERIFY2(text.contains(cause), qPrintable(text));
     QCOMPARE(h.messages.messages[0].icon, sonvera::MessageIcon::Critical);
     QCOMPARE(h.run.label(), QString("Failed."));
     QCOMPARE(h.busy, (QList<bool>{true, false}));
@@ -354,7 +413,9 @@ void EngineTest::failedCopyIsReported() {
     f.close();
     QCOMPARE(h.run.MergeFiles(h.options(blocker + "/Out")), MergeResult::Failed);
     QCOMPARE(h.messages.messages.size(), 1);
-    QVERIFY(h.messages.messages[0].text.contains(blocker + "/Out/two_Merged.mp3"));
+    const QString text = h.messages.messages[0].text;
+    QVERIFY(text.contains(blocker + "/Out/two_Merged.mp3"));
+    QVERIFY2(text.endsWith("\n\nNot a directory"), qPrintable(text)); // the system's own words
     QCOMPARE(h.run.label(), QString("Failed."));
     QVERIFY(h.scratchLeft().isEmpty());
 }
@@ -379,7 +440,7 @@ void EngineTest::leavingDuringARunStopsAtOnce() {
     QVERIFY(!QDir(out).exists() || QDir(out).entryList(QDir::Files).isEmpty());
 
     // The tool it let go finished its part after the program ended; the next run clears it.
-    QFile late(h.tmp("r0002.wav"));
+    QFile late(h.tmp("r0002.f32"));
     QVERIFY(late.open(QIODevice::WriteOnly));
     late.close();
     h.fake.during = {};
@@ -389,108 +450,248 @@ void EngineTest::leavingDuringARunStopsAtOnce() {
     QVERIFY2(h.scratchLeft().isEmpty(), qPrintable(h.scratchLeft().join(',')));
 }
 
-void EngineTest::appendJoinsOnlyTheSameLayout_data() {
+void EngineTest::appendJoinsWholeFramesOnly_data() {
     QTest::addColumn<QByteArray>("result");
     QTest::addColumn<QByteArray>("part");
     QTest::addColumn<bool>("stop"); // the run is left while the part is appended
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<QByteArray>("joined"); // the result afterwards when appended
     const QByteArray a("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-    const QByteArray b("\x11\x12\x13\x14", 4);
-    const QByteArray c24("\x21\x22\x23\x24\x25\x26", 6);
+    const QByteArray b("\x11\x12\x13\x14\x15\x16\x17\x18", 8);
     const int appended = int(AppendOutcome::Appended);
-    const int tool = int(AppendOutcome::NeedsTool);
-    const int failed = int(AppendOutcome::Failed);
-    const QByteArray list = QByteArray("LIST") + QByteArray("\x04\0\0\0INFO", 8);
-    QTest::newRow("same layout") << wavBytes(2, 16, a) << wavBytes(2, 16, b) << false << appended
-                                 << wavBytes(2, 16, a + b);
-    QTest::newRow("empty result") << wavBytes(2, 16, {}) << wavBytes(2, 16, b) << false << appended
-                                  << wavBytes(2, 16, b);
-    QTest::newRow("other bit depth")
-        << wavBytes(2, 16, a) << wavBytes(2, 24, c24) << false << tool << QByteArray();
-    QTest::newRow("other channel count")
-        << wavBytes(2, 16, a) << wavBytes(1, 16, b) << false << tool << QByteArray();
-    QTest::newRow("a chunk after the sound")
-        << wavBytes(2, 16, a, list) << wavBytes(2, 16, b) << false << tool << QByteArray();
-    QTest::newRow("odd 8-bit sound")
-        << wavBytes(1, 8, "abc") << wavBytes(1, 8, "d") << false << tool << QByteArray();
-    QTest::newRow("compressed sound")
-        << wavBytes(2, 16, a, {}, 2) << wavBytes(2, 16, b, {}, 2) << false << tool << QByteArray();
-    QTest::newRow("part is not a WAV")
-        << wavBytes(2, 16, a) << QByteArray("part") << false << tool << QByteArray();
-    QTest::newRow("cut short") << wavBytes(2, 16, a).chopped(2) << wavBytes(2, 16, b) << false
-                               << tool << QByteArray();
-    QTest::newRow("left half-way")
-        << wavBytes(2, 16, a) << wavBytes(2, 16, b) << true << failed << QByteArray();
+    QTest::newRow("whole frames") << a << b << false << appended;
+    QTest::newRow("empty result") << QByteArray() << b << false << appended;
+    QTest::newRow("result cut inside a frame")
+        << a.chopped(2) << b << false << int(AppendOutcome::Refused);
+    QTest::newRow("part cut inside a frame")
+        << a << b.chopped(3) << false << int(AppendOutcome::Refused);
+    QTest::newRow("left half-way") << a << b << true << int(AppendOutcome::Failed);
 }
 
-void EngineTest::appendJoinsOnlyTheSameLayout() {
+void EngineTest::appendJoinsWholeFramesOnly() {
     QFETCH(QByteArray, result);
     QFETCH(QByteArray, part);
     QFETCH(bool, stop);
     QFETCH(int, outcome);
-    QFETCH(QByteArray, joined);
     sonvera::test::TestInstall install;
-    const QString r = install.path("r0001.wav");
-    const QString p = install.path("0002.wav");
+    const QString r = install.path("r0001.f32");
+    const QString p = install.path("0002.f32");
     QVERIFY(writeAll(r, result));
     QVERIFY(writeAll(p, part));
-    const auto got = appendWav(r, p, [&](double) { return !stop; });
-    QCOMPARE(int(got), outcome);
+    const auto got = appendPart(r, p, 8, [&](double) { return !stop; });
+    QCOMPARE(int(got.outcome), outcome);
     // A file that is not appended to stays as it was, byte for byte; the part never changes.
-    QCOMPARE(readAll(r), outcome == int(AppendOutcome::Appended) ? joined : result);
+    QCOMPARE(readAll(r), outcome == int(AppendOutcome::Appended) ? result + part : result);
     QCOMPARE(readAll(p), part);
 }
 
-void EngineTest::realRunAppendsLikePartsAndLetsSoxJoinTheRest() {
-    // Parts sox wrote in the same layout are appended; the 24-bit part is joined by sox.
+void EngineTest::appendGoesPastFourGibibytes() {
+    // A raw result has no header to overflow: a sparse 4.5 GiB result takes its next part.
+    sonvera::test::TestInstall install;
+    const QString r = install.path("r0001.f32");
+    const qint64 big = (qint64(9) << 29) + 8; // 4.5 GiB and one frame
+    {
+        QFile f(r);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (!f.resize(big)) {
+            QSKIP("no room for a sparse file of 4.5 GiB here");
+        }
+    }
+    QVERIFY(writeAll(install.path("0002.f32"), QByteArray(16, '\x42')));
+    const auto got = appendPart(r, install.path("0002.f32"), 8);
+    QCOMPARE(int(got.outcome), int(AppendOutcome::Appended));
+    QFile f(r);
+    QCOMPARE(f.size(), big + 16);
+    QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(big));
+    QCOMPARE(f.readAll(), QByteArray(16, '\x42'));
+    f.close();
+    QFile::remove(r);
+}
+
+void EngineTest::inputsAreReadBeforeAnyStep() {
+    Harness h;
+    const QStringList files{"/a/one.wav", "/a/two.mp3", "/b/three.ogg"};
+    for (const QString& f : files) {
+        h.list.add(f);
+    }
+    h.unreadable << "/b/three.ogg";
+    QCOMPARE(h.run.MergeFiles(h.options(h.install.path("Out"))), MergeResult::Failed);
+    QVERIFY(h.fake.runs.isEmpty()); // nothing ran
+    QCOMPARE(h.messages.messages.size(), 1);
+    const QString text = h.messages.messages[0].text;
+    QVERIFY2(text.contains("cannot be read, so nothing was merged:\n/b/three.ogg"),
+             qPrintable(text));
+    QVERIFY2(text.contains("soxi FAIL"), qPrintable(text));
+    QCOMPARE(h.list.files(), files);
+    QCOMPARE(h.list.rowCount(), 3);
+    QCOMPARE(h.run.label(), QString("Failed."));
+    QVERIFY(!QDir(h.install.path("Out")).exists());
+}
+
+void EngineTest::soxFailLineFailsEvenWithStatusZero() {
+    Harness h;
+    h.list.add("/a/one.wav");
+    h.list.add("/a/two.wav");
+    h.run.setToolRunner([](const QString& cmd) {
+        QFile out(sonvera::splitCommandLine(cmd).last());
+        out.open(QIODevice::WriteOnly);
+        out.write(QByteArray(44100 * 8, '\0'));
+        // The word alone, in a file name, is no failure.
+        if (cmd.contains("one.wav")) {
+            return ToolOutcome{true, "Input File     : 'FAIL one.wav'\nIn:100%\rDone."};
+        }
+        return ToolOutcome{true, "In:10.00% 00:00:00.10\rsox FAIL sox: `two.wav' Input files "
+                                 "must have the same # channels\n"};
+    });
+    QCOMPARE(h.run.MergeFiles(h.options(h.install.path("Out"))), MergeResult::Failed);
+    QCOMPARE(h.messages.messages.size(), 1);
+    const QString text = h.messages.messages[0].text;
+    QVERIFY2(text.contains("could not be converted:\n/a/two.wav") &&
+                 text.endsWith("sox FAIL sox: `two.wav' Input files must have the same # channels"),
+             qPrintable(text));
+    QVERIFY(h.scratchLeft().isEmpty());
+}
+
+void EngineTest::settingsAreCheckedAgainstMp3_data() {
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("bitRate");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("told");      // part of the one message; empty: no message
+    QTest::addColumn<QString>("encodedAt"); // the bit rate the encode is asked for
+    QTest::newRow("as chosen") << "44100"
+                               << "320" << true << ""
+                               << "320";
+    QTest::newRow("no MP3 rate") << "12050"
+                                 << "128" << false << "cannot have a sample rate of 12050"
+                                 << "";
+    QTest::newRow("bit rate above the rate's limit")
+        << "8000"
+        << "320" << true << "will be an MP3 at 8000 Hz, 64 kbit/s"
+        << "64";
+    QTest::newRow("MPEG-2 limit") << "22050"
+                                  << "256" << true << "at most 160 kbit/s"
+                                  << "160";
+}
+
+void EngineTest::settingsAreCheckedAgainstMp3() {
+    QFETCH(QString, rate);
+    QFETCH(QString, bitRate);
+    QFETCH(bool, runs);
+    QFETCH(QString, told);
+    QFETCH(QString, encodedAt);
+    Harness h;
+    h.list.add("/a/one.wav");
+    MergeOptions options = h.options(h.install.path("Out"));
+    options.encode = {rate, bitRate, 2};
+    QCOMPARE(h.run.MergeFiles(options), runs ? MergeResult::Done : MergeResult::Failed);
+    QCOMPARE(h.messages.messages.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QVERIFY2(h.messages.messages[0].text.contains(told),
+                 qPrintable(h.messages.messages[0].text));
+    }
+    if (runs) {
+        QVERIFY(h.fake.runs.last().command.contains(" -b:a " + encodedAt + "k -ar " + rate + " "));
+    } else {
+        QVERIFY(h.fake.runs.isEmpty());
+        QCOMPARE(h.list.files(), QStringList{"/a/one.wav"});
+    }
+}
+
+void EngineTest::realRunJoinsRawPartsExactly() {
+    // Real sox and ffmpeg: an 8-bit first file does not lower the parts' format, the parts
+    // are appended sample for sample, and the MP3 holds the whole joined length.
     namespace t = sonvera::test;
     Harness h;
+    h.run.setFactsReader({});
     const QStringList files{h.install.path("a.wav"), h.install.path("b.ogg"),
                             h.install.path("c.flac"), h.install.path("d.mp3")};
-    QVERIFY(t::makeTone(files[0], 1.0, 44100, 2));
+    QVERIFY(t::makeTone(files[0], 1.0, 44100, 2, {"-c:a", "pcm_u8"}));
     QVERIFY(t::makeTone(files[1], 1.5, 22050, 1, {}, 550));
     QVERIFY(t::makeTone(files[2], 1.0, 48000, 2, {"-sample_fmt", "s32"}, 660));
     QVERIFY(t::makeTone(files[3], 2.0, 44100, 2, {}, 770));
     QByteArray firstTwo;
     QStringList commands;
     h.run.setToolRunner([&](const QString& cmd) {
-        if (commands.size() == 3) { // the second part is in: the first join was an append
-            firstTwo = t::decodePcm16(h.tmp("r0002.wav"));
+        if (commands.size() == 2) { // the second part is in: the first join was an append
+            firstTwo = readAll(h.tmp("r0002.f32"));
         }
         commands << cmd;
         const QStringList words = sonvera::splitCommandLine(cmd);
-        QProcess sox;
-        sox.setProcessChannelMode(QProcess::MergedChannels);
-        sox.start(words.first(), words.mid(1));
-        const bool ended = sox.waitForFinished(60000);
-        return ToolOutcome{ended && sox.exitCode() == 0, QString::fromUtf8(sox.readAll())};
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(words.first(), words.mid(1));
+        const bool ended = tool.waitForFinished(60000);
+        return ToolOutcome{ended && tool.exitCode() == 0, QString::fromUtf8(tool.readAll())};
     });
     for (const QString& f : files) {
         h.list.add(f);
     }
     const QString out = h.install.path("Out");
-    QCOMPARE(h.run.MergeFiles(h.options(out)), MergeResult::Done);
+    QVERIFY2(h.run.MergeFiles(h.options(out)) == MergeResult::Done,
+             qPrintable(h.messages.texts().join('|')));
+    QVERIFY2(h.messages.messages.isEmpty(), qPrintable(h.messages.texts().join('|')));
     const QStringList expected{
-        sox() + q(files[0]) + " -r 44100 -c 2 " + q(h.tmp("r0001.wav")),
-        sox() + q(files[1]) + " -r 44100 -c 2 " + q(h.tmp("0002.wav")),
-        sox() + q(files[2]) + " -r 44100 -c 2 " + q(h.tmp("0003.wav")),
-        sox() + q(h.tmp("r0002.wav")) + " " + q(h.tmp("0003.wav")) + " " + q(h.tmp("r0003.wav")),
-        sox() + q(files[3]) + " -r 44100 -c 2 " + q(h.tmp("0004.wav")),
-        sox() + q(h.tmp("r0003.wav")) + " " + q(h.tmp("0004.wav")) + " -r 44100 -C 128 -c 2 " +
-            q(h.tmp("merged.mp3")),
+        soxPart(files[0], h.tmp("r0001.f32")),
+        soxPart(files[1], h.tmp("0002.f32")),
+        soxPart(files[2], h.tmp("0003.f32")),
+        mp3Part(files[3], h.tmp("0004.f32")),
+        encode(h.tmp("r0004.f32"), h.tmp("merged.mp3")),
     };
     QCOMPARE(commands, expected);
-    const QByteArray one = t::decodePcm16(files[0]);
-    const QByteArray two = t::decodePcm16(files[1], 44100, 2);
-    QVERIFY(!one.isEmpty() && !two.isEmpty());
-    QVERIFY(firstTwo.startsWith(one));
-    QCOMPARE(firstTwo.size(), one.size() + 44100 * 4 * 3 / 2);
+    // The first two parts, as sox makes them on their own, one after the other.
+    const auto floatPart = [&](const QString& in) {
+        const QString part = h.install.path("alone.f32");
+        return t::run("sox", {in, "-t", "f32", "-r", "44100", "-c", "2", part}) == 0 ? readAll(part)
+                                                                                     : QByteArray();
+    };
+    const QByteArray one = floatPart(files[0]);
+    const QByteArray two = floatPart(files[1]);
+    QCOMPARE(one.size(), 44100 * 8);
+    QVERIFY(firstTwo == one + two);
     const t::Probe p = t::probe(out + "/d_Merged.mp3");
     QVERIFY(p.ok);
     QVERIFY2(qAbs(p.duration - 5.5) < 0.1, qPrintable(QString::number(p.duration)));
     QVERIFY(h.scratchLeft().isEmpty());
-    QVERIFY2(h.messages.messages.isEmpty(), qPrintable(h.messages.texts().join('|')));
+}
+
+void EngineTest::partsMadeSideBySideGiveTheSameResult() {
+    // The real tools through the program's own runners: conversions one after the other, and
+    // three at a time ahead of the join, give the same sound.
+    namespace t = sonvera::test;
+    Harness h;
+    h.run.setToolRunner({});
+    h.run.setFactsReader({});
+    const QStringList files{h.install.path("a.flac"), h.install.path("b.ogg"),
+                            h.install.path("c.wav"), h.install.path("d.mp3"),
+                            h.install.path("e.wav")};
+    QVERIFY(t::makeTone(files[0], 1.0, 48000, 2, {}, 330));
+    QVERIFY(t::makeTone(files[1], 1.5, 22050, 1, {}, 550));
+    QVERIFY(t::makeTone(files[2], 0.5, 44100, 2, {"-c:a", "pcm_u8"}, 660));
+    QVERIFY(t::makeTone(files[3], 2.0, 32000, 2, {}, 770));
+    QVERIFY(t::makeTone(files[4], 1.0, 8000, 1, {}, 880));
+    QByteArray decoded[2];
+    QStringList labels;
+    connect(&h.run, &MergeRun::progressChanged, [&](double, const QString& l) { labels << l; });
+    for (int ahead : {0, 3}) {
+        for (const QString& f : files) {
+            h.list.add(f);
+        }
+        MergeOptions options = h.options(h.install.path(QString("Out%1").arg(ahead)));
+        options.partsAhead = ahead;
+        QVERIFY2(h.run.MergeFiles(options) == MergeResult::Done,
+                 qPrintable(h.messages.texts().join('|')));
+        decoded[ahead ? 1 : 0] = t::decodePcm16(h.run.outputFile());
+        QVERIFY(h.scratchLeft().isEmpty());
+        // Each file's step still shows its progress.
+        for (const char* step : {"Processing the File - 2 - ", "Processing the File - 4 - "}) {
+            QVERIFY2(std::any_of(labels.begin(), labels.end(),
+                                 [&](const QString& l) { return l.startsWith(step); }),
+                     step);
+        }
+        labels.clear();
+    }
+    QVERIFY(!decoded[0].isEmpty());
+    QCOMPARE(decoded[0].size() / 4, qsizetype(std::llround(6.0 * 44100)));
+    QVERIFY(decoded[0] == decoded[1]);
 }
 
 void EngineTest::acceptedTypesByEndOfPath_data() {

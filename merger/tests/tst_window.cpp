@@ -2,6 +2,7 @@
 // open dialog, a folder and drops, the move and remove commands, the options dialog, and
 // whole merges with the real sox on media made here, checked with ffprobe.
 #include "DOSOutputs.h"
+#include "Dialogs.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "MergerSettings.h"
@@ -23,6 +24,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -112,8 +115,8 @@ struct StraySox {
 bool runMerge(frmMain& w) {
     QTest::mouseClick(child(w, "Command3"), Qt::LeftButton);
     auto* label = child<QLabel>(w, "lblPB");
-    return t::waitUntil([&] { return label->text() == "Done." || label->text() == "Failed."; },
-                        120000);
+    return t::waitUntil(
+        [&] { return label->text().startsWith("Done: ") || label->text() == "Failed."; }, 120000);
 }
 
 } // namespace
@@ -135,6 +138,12 @@ private slots:
     void unreadableFileIsReported();
     void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
+    void eightBitFirstFileDoesNotLowerTheRest();
+    void looksHoldTogether();
+    void listTakesSeveralFilesDeleteKeyAndDroppedFolders();
+    void mp3InputsJoinWithoutGaps();
+    void settingsBeyondMp3AreToldOnceAndOldResultsKept();
+    void saveFailureNamesItsCause();
 };
 
 void WindowTest::startsWithDefaultsAndSavesOnExit() {
@@ -409,7 +418,8 @@ void WindowTest::mergesMixedInputsIntoOneMp3() {
 
     QVERIFY(runMerge(w));
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
-    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    // The label names the file written, since a folder opens only where a file manager exists.
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: d_Merged.mp3"));
     const QString result = out + "/d_Merged.mp3";
     const t::Probe p = t::probe(result);
     QVERIFY(p.ok);
@@ -452,7 +462,7 @@ void WindowTest::oneFileGivesItsOwnMp3() {
     dropOn(child(w, "lblText"), {song});
     QVERIFY(runMerge(w));
     QVERIFY(messages.messages.isEmpty());
-    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: solo_Merged.mp3"));
     const t::Probe p = t::probe(install.path("out/solo_Merged.mp3"));
     QCOMPARE(p.codec, QString("mp3"));
     QCOMPARE(p.sampleRate, 22050);
@@ -478,11 +488,18 @@ void WindowTest::unreadableFileIsReported() {
     w.show();
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
     dropOn(child<QTreeView>(w, "LV")->viewport(), {good, bad, last});
+    QStringList labels;
+    connect(&w.engine(), &MergeRun::progressChanged,
+            [&](double, const QString& l) { labels << l; });
     QVERIFY(runMerge(w));
     QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Failed."));
+    QCOMPARE(labels, (QStringList{"Reading the Files", "Failed."})); // no step was started
     QCOMPARE(messages.messages.size(), 1);
     const QString text = messages.messages[0].text;
-    QVERIFY2(text.contains(bad) && text.contains("sox:"), qPrintable(text));
+    // Named before any work: the good first file was never converted.
+    QVERIFY2(text.contains("cannot be read, so nothing was merged:\n" + bad) &&
+                 text.contains("can't open input file"),
+             qPrintable(text));
     QCOMPARE(messages.messages[0].icon, sonvera::MessageIcon::Critical);
     QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
     QVERIFY(QDir(install.path("out")).entryList(QDir::Files).isEmpty());
@@ -563,10 +580,264 @@ void WindowTest::foreignSoxIsNeitherWaitedForNorEnded() {
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
     dropOn(child<QTreeView>(w, "LV")->viewport(), files);
     QVERIFY(runMerge(w));
-    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done."));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: b_Merged.mp3"));
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
     QVERIFY(foreign.running());
     QVERIFY(foreign.release());
+}
+
+void WindowTest::listTakesSeveralFilesDeleteKeyAndDroppedFolders() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    t::DialogAnswers answers;
+    // Several files picked at once in the Add dialog, in the order given.
+    answers.answers << std::optional<QString>("/m/one.mp3\n/m/two.flac\n/m/three.ogg");
+    QTest::mouseClick(child(w, "imgToolbar0"), Qt::LeftButton);
+    QCOMPARE(answers.requests.size(), 1);
+    QCOMPARE(answers.requests[0].kind, sonvera::FileDialogRequest::Kind::OpenMany);
+    // The filter shows each pattern once.
+    QCOMPARE(sonvera::qtNameFilters(answers.requests[0].filter).value(0),
+             QString("MP3 Audio (*.mp3)"));
+    QCOMPARE(rowTexts(w), (QStringList{"/m/one.mp3", "/m/two.flac", "/m/three.ogg"}));
+
+    // The Delete key removes every selected row.
+    auto* lv = child<QTreeView>(w, "LV");
+    auto* selection = lv->selectionModel();
+    selection->select(w.mergeList().index(0, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->select(w.mergeList().index(2, 0),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(lv, Qt::Key_Delete);
+    QCOMPARE(rowTexts(w), QStringList{"/m/two.flac"});
+    QCOMPARE(w.mergeList().files(), QStringList{"/m/two.flac"});
+
+    // A dropped folder adds its accepted files in name order, then those of its subfolders.
+    const QString dropped = install.makeDir("dropped/sub");
+    for (const char* name : {"dropped/b.mp3", "dropped/A.wav", "dropped/notes.txt", "dropped/c.OGG",
+                             "dropped/sub/0.flac"}) {
+        QFile(install.path(name)).open(QIODevice::WriteOnly);
+    }
+    dropOn(lv->viewport(), {install.path("dropped")});
+    QCOMPARE(rowTexts(w), (QStringList{"/m/two.flac", install.path("dropped/A.wav"),
+                                       install.path("dropped/b.mp3"), install.path("dropped/c.OGG"),
+                                       install.path("dropped/sub/0.flac")}));
+
+    // Browse opens at the folder the output box shows.
+    child<QLineEdit>(w, "txtPath")->setText(install.path("chosen before"));
+    answers.answers << std::nullopt;
+    QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
+    QCOMPARE(answers.requests.size(), 2);
+    QCOMPARE(answers.requests[1].kind, sonvera::FileDialogRequest::Kind::Folder);
+    QCOMPARE(answers.requests[1].startFolder, install.path("chosen before"));
+}
+
+// Merges `files` in the real window with the given settings into `out`; true when it ended.
+bool mergeInWindow(frmMain& w, const QStringList& files, const QString& out,
+                   const QString& bitRate = "128", const QString& rate = "44100") {
+    w.show();
+    child<QComboBox>(w, "cmbBR")->setCurrentText(bitRate);
+    child<QComboBox>(w, "cmbR")->setCurrentText(rate);
+    child<QComboBox>(w, "cmbChannel")->setCurrentText("Stereo");
+    child<QLineEdit>(w, "txtPath")->setText(out);
+    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
+    return runMerge(w);
+}
+
+// sox's RMS level (dB) of `path` from `start` for `length` seconds above 1.5 kHz.
+double noiseAbove1500(const QString& path, double start, double length) {
+    QString output;
+    t::run("sox",
+           {path, "-n", "trim", QString::number(start), QString::number(length), "sinc", "1500",
+            "stats"},
+           &output);
+    const QRegularExpression rms("RMS lev dB\\s+(-?[0-9.]+|-inf)");
+    const QString level = rms.match(output).captured(1);
+    return level == "-inf" ? -200 : (level.isEmpty() ? 0 : level.toDouble());
+}
+
+void WindowTest::eightBitFirstFileDoesNotLowerTheRest() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QStringList files{install.path("coarse.wav"), install.path("clean.wav")};
+    QVERIFY(t::makeTone(files[0], 1.0, 44100, 2, {"-c:a", "pcm_u8"}));
+    QVERIFY(t::makeTone(files[1], 2.0, 44100, 2));
+    frmMain w;
+    QVERIFY(mergeInWindow(w, files, install.path("out"), "320"));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    // The clean tone keeps its quiet: an 8-bit part would put its noise near -50 dB.
+    const QString result = install.path("out/clean_Merged.mp3");
+    const double clean = noiseAbove1500(result, 1.5, 1.3);
+    QVERIFY2(clean < -65, qPrintable(QString::number(clean)));
+    QVERIFY(noiseAbove1500(result, 0.2, 0.6) > -60); // the 8-bit file keeps its own noise
+}
+
+void WindowTest::mp3InputsJoinWithoutGaps() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    // MP3s made by lame from tones of known sample counts: the header records the delay and
+    // padding lame added.
+    const QList<int> counts{33333, 50000, 70001};
+    QStringList files;
+    for (int i = 0; i < counts.size(); ++i) {
+        const QString wav = install.path(QString("tone%1.wav").arg(i));
+        const QString mp3 = install.path(QString("tone%1.mp3").arg(i));
+        QCOMPARE(t::run("sox", {"-r", "44100", "-c", "2", "-n", "-b", "16", wav, "synth",
+                                QString("%1s").arg(counts[i]), "sine", "440", "vol", "0.5"}),
+                 0);
+        QCOMPARE(t::run("lame", {"--quiet", "-b", "192", wav, mp3}), 0);
+        files << mp3;
+    }
+    frmMain w;
+    QVERIFY(mergeInWindow(w, files, install.path("out"), "192"));
+    QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
+    const QByteArray pcm = t::decodePcm16(install.path("out/tone2_Merged.mp3"), 44100, 1);
+    const qsizetype frames = pcm.size() / 2;
+    const int sum = counts[0] + counts[1] + counts[2];
+    QVERIFY2(qAbs(frames - sum) <= 441, qPrintable(QString("%1 vs %2").arg(frames).arg(sum)));
+    // No silence anywhere inside: the longest quiet stretch is far below a millisecond.
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    int quiet = 0;
+    int longest = 0;
+    for (qsizetype i = 2000; i < frames - 2000; ++i) {
+        quiet = qAbs(samples[i]) < 300 ? quiet + 1 : 0;
+        longest = std::max(longest, quiet);
+    }
+    QVERIFY2(longest < 20, qPrintable(QString::number(longest)));
+}
+
+void WindowTest::settingsBeyondMp3AreToldOnceAndOldResultsKept() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString song = install.path("song.flac");
+    QVERIFY(t::makeTone(song, 1.0));
+    const QString out = install.makeDir("out");
+    QFile older(out + "/song_Merged.mp3");
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("the user's own file");
+    older.close();
+    {
+        // No MP3 has 12050 Hz: refused before anything runs, the list kept.
+        frmMain w;
+        QVERIFY(mergeInWindow(w, {song}, out, "128", "12050"));
+        QCOMPARE(messages.messages.size(), 1);
+        QVERIFY(messages.messages[0].text.contains("12050 Hz"));
+        QCOMPARE(w.mergeList().files(), QStringList{song});
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{"song_Merged.mp3"});
+        QVERIFY(child(w, "Command3")->isEnabled());
+    }
+    messages.messages.clear();
+    frmMain w;
+    QVERIFY(mergeInWindow(w, {song}, out, "320", "8000"));
+    // One message says what will be written; the file is what it said.
+    QCOMPARE(messages.messages.size(), 1);
+    QVERIFY2(messages.messages[0].text.contains("MP3 at 8000 Hz, 64 kbit/s"),
+             qPrintable(messages.messages[0].text));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: song_Merged (2).mp3"));
+    const t::Probe p = t::probe(out + "/song_Merged (2).mp3");
+    QCOMPARE(p.sampleRate, 8000);
+    QVERIFY2(qAbs(p.bitRate - 64000) < 2000, qPrintable(QString::number(p.bitRate)));
+    QFile kept(out + "/song_Merged.mp3");
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the user's own file"));
+    // The settings lists keep their entries (stored settings use their indexes).
+    QCOMPARE(child<QComboBox>(w, "cmbR")->count(), 8);
+    QCOMPARE(child<QComboBox>(w, "cmbR")->itemText(6), QString("12050"));
+}
+
+void WindowTest::saveFailureNamesItsCause() {
+    t::TestInstall install;
+    t::MessageRecorder messages;
+    Desktop desktop;
+    const QString song = install.path("song.wav");
+    QVERIFY(t::makeTone(song, 1.0));
+    // The output folder cannot be made: a plain file stands where it would be.
+    QVERIFY(QFile(install.path("blocker")).open(QIODevice::WriteOnly));
+    frmMain w;
+    QVERIFY(mergeInWindow(w, {song}, install.path("blocker/out")));
+    QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Failed."));
+    QCOMPARE(messages.messages.size(), 1);
+    const QString text = messages.messages[0].text;
+    QVERIFY2(text.contains(install.path("blocker/out/song_Merged.mp3")) &&
+                 text.endsWith("Not a directory"),
+             qPrintable(text));
+    QCOMPARE(w.mergeList().files(), QStringList{song});
+    QVERIFY(QDir(install.scratch() + "/tmpMerge").entryList(QDir::Files).isEmpty());
+}
+
+// The first column (from the left) in `row` of `image` whose colour differs clearly from the
+// row's own background at its left end: where the row's text begins.
+int textStart(const QImage& image, const QRect& row) {
+    const QRgb background = image.pixel(row.left() + 1, row.center().y());
+    for (int x = row.left() + 1; x < row.right(); ++x) {
+        for (int y = row.top() + 1; y < row.bottom(); ++y) {
+            const QRgb c = image.pixel(x, y);
+            if (qAbs(qGray(c) - qGray(background)) > 60) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+void WindowTest::looksHoldTogether() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A long output folder shows its beginning.
+    auto* path = child<QLineEdit>(w, "txtPath");
+    path->setText("/home/user/Music/a rather long output folder/for merged files");
+    QCOMPARE(path->cursorPosition(), 0);
+    // "Browse" keeps a margin inside its button.
+    auto* browse = child<QPushButton>(w, "cmdBrowse");
+    QVERIFY(browse->fontMetrics().horizontalAdvance(browse->text()) + 12 <= browse->width());
+
+    // A selected row's text starts where the other rows' text does.
+    for (const char* f : {"/music/Alpha.mp3", "/music/Beta.flac"}) {
+        w.mergeList().add(f);
+    }
+    auto* lv = child<QTreeView>(w, "LV");
+    lv->selectionModel()->setCurrentIndex(
+        w.mergeList().index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QImage rows = lv->viewport()->grab().toImage();
+    const int plain = textStart(rows, lv->visualRect(w.mergeList().index(0, 0)));
+    const int selected = textStart(rows, lv->visualRect(w.mergeList().index(1, 0)));
+    QVERIFY(plain > 0);
+    QCOMPARE(selected, plain);
+
+    // The move arrows lose their hover look when the mouse leaves them.
+    for (const char* name : {"imgUp", "imgDown"}) {
+        auto* arrow = child<sonvera::HoverImage>(w, name);
+        hover(arrow);
+        QVERIFY(arrow->isShowing());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(arrow, &leave);
+        QVERIFY(!arrow->isShowing());
+    }
+
+    // The toolbar looks clearly different while it cannot be used.
+    const QRect button = child(w, "imgToolbar0")->geometry();
+    const QImage enabled = w.grab(button).toImage();
+    w.engine().setBusy(true);
+    const QImage disabled = w.grab(button).toImage();
+    w.engine().setBusy(false);
+    // Its brightest parts (glyph and caption) lose much of their light.
+    const auto brightest = [](const QImage& image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                most = std::max(most, qGray(image.pixel(x, y)));
+            }
+        }
+        return most;
+    };
+    QVERIFY2(brightest(disabled) + 60 < brightest(enabled),
+             qPrintable(QString("%1 %2").arg(brightest(disabled)).arg(brightest(enabled))));
+    QCOMPARE(w.grab(button).toImage(), enabled);
 }
 
 QTEST_MAIN(WindowTest)
