@@ -74,8 +74,11 @@ int main(int argc, char** argv) {
     }
     const QString out = args[4];
     QFile::remove(out);
+    // Both selection markers placed, as "Select Start Position" and "Select End Position" do.
     w.timeline().selStart = args[2].toInt();
     w.timeline().selEnd = args[3].toInt();
+    w.timeline().startShown = true;
+    w.timeline().endShown = true;
     bench::answerDialogs({out});
     bench::start();
     QTest::mouseClick(w.imgCtrlButton[6], Qt::LeftButton);

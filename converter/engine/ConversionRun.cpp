@@ -148,6 +148,9 @@ bool ConversionRun::startNext(int atOnce) {
     FileEvents events;
     events.encoderStarted = [this, job] {
         QMetaObject::invokeMethod(this, [this, job] {
+            if (!job->thread) {
+                return; // the file was over before this note was read
+            }
             job->encoding = true;
             ++m_encoders;
             emit encoding();
