@@ -380,7 +380,9 @@ void frmMain::decode(QString path) {
         m_soundShown = false;
         objDOS->setCommandLine(commandLine);
         m_growing = std::make_unique<GrowingSound>(m_scratch.folder());
-        m_growingTimer->start();
+        // Soon for the first part; then four times a second, so drawing costs the decode
+        // little.
+        m_growingTimer->start(100);
         objDOS->ExecuteCommand(QString());
         if (!self) {
             return; // the window was closed, and is gone, while the tool ran
@@ -430,6 +432,7 @@ void frmMain::drawDecodedPart() {
         picOpened->raise();
         picPBBack->raise();
     }
+    m_growingTimer->setInterval(250);
     emit wavePartlyDrawn(double(held) / double(whole));
 }
 

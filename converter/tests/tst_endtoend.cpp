@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "frmMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -566,6 +567,7 @@ private slots:
                                 m + "/two/a.wav", m + "/t.flac",    m + "/v.flv",
                                 m + "/e.wav",     m + "/z.wav"};
         child<QComboBox>("cmbOF")->setCurrentIndex(format);
+        child<QComboBox>("cmbChannel")->setCurrentIndex(1);
 
         struct Outcome {
             QStringList names;
@@ -574,8 +576,12 @@ private slots:
             QString label;
         };
         const auto convertWith = [&](int atOnce, Outcome& result, QStringList& labels) {
+            // Whole files: the cut window off.
             whenOptionsOpen([atOnce](QDialog* d) {
                 d->findChild<QSpinBox*>("spnAtOnce")->setValue(atOnce);
+                if (d->findChild<QCheckBox*>("chkMC")->isChecked()) {
+                    QTest::mouseClick(d->findChild<QCheckBox*>("chkMC"), Qt::LeftButton);
+                }
                 QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
             });
             w->showOptions();
@@ -607,7 +613,7 @@ private slots:
 
         const QStringList expected{"a (2)" + ext, "a" + ext, "dup" + ext, "e (2)" + ext,
                                    "e" + ext,     "t" + ext, "v" + ext,   "z" + ext};
-        QCOMPARE(one.names, expected);
+        QVERIFY2(one.names == expected, qPrintable(one.names.join(",") + "\n" + one.message));
         QCOMPARE(three.names, one.names);
         for (const QString& name : one.names) {
             QVERIFY2(name == "e" + ext || !one.pcm[name].isEmpty(), qPrintable(name));
