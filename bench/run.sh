@@ -105,22 +105,38 @@ echo "Running (BENCH_RUNS=$BENCH_RUNS; details in $BENCH_LOG) ..." >&2
 echo
 bench_header
 
-w="convert 20 WAV files of 10 s to MP3 at 128 kbit/s"
+CONVERT_REF="mkdir -p $(q "$OUT/ref-convert") && for f in $MEDIA/wav20/*.wav; do ffmpeg -nostdin -i \"\$f\" -vn -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -y $(q "$OUT/ref-convert")/\$(basename \"\$f\" .wav).mp3 || exit 1; done"
+# The same commands, two at a time: the shell's own way of using both cores.
+CONVERT_REF_P2="mkdir -p $(q "$OUT/ref-convert") && printf '%s\\n' $MEDIA/wav20/*.wav | xargs -P2 -I{} sh -c 'ffmpeg -nostdin -i \"\$1\" -vn -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -y \"\$2/\$(basename \"\$1\" .wav).mp3\"' _ {} $(q "$OUT/ref-convert")"
+w="convert 20 WAV files of 10 s to MP3 at 128 kbit/s, against one ffmpeg after the other"
+want "$w" && bench_pair "$w" 0.60 "" 1 \
+    "$(q "$BIN/bench_convert") $(q "$OUT/convert") $MEDIA/wav20/*.wav" \
+    "$CONVERT_REF" \
+    "rm -rf $(q "$OUT/convert") $(q "$OUT/ref-convert")"
+
+w="convert 20 WAV files of 10 s to MP3 at 128 kbit/s, against two ffmpeg at a time (xargs -P2)"
 want "$w" && bench_pair "$w" 1.10 "" 1 \
     "$(q "$BIN/bench_convert") $(q "$OUT/convert") $MEDIA/wav20/*.wav" \
-    "mkdir -p $(q "$OUT/ref-convert") && for f in $MEDIA/wav20/*.wav; do ffmpeg -nostdin -i \"\$f\" -vn -c:a libmp3lame -b:a 128k -ar 44100 -ac 2 -y $(q "$OUT/ref-convert")/\$(basename \"\$f\" .wav).mp3 || exit 1; done" \
+    "$CONVERT_REF_P2" \
     "rm -rf $(q "$OUT/convert") $(q "$OUT/ref-convert")"
 
 w="join 10 files of 30 s (WAV, MP3, OGG, FLAC) into one MP3"
-want "$w" && bench_pair "$w" 1.30 "" 1 \
+want "$w" && bench_pair "$w" 0.90 "" 1 \
     "$(q "$BIN/bench_merge") $(q "$OUT/merge") $MIXED" \
     "sox $MIXED -r 44100 -C 128 -c 2 $(q "$OUT/ref-merge.mp3")" \
     "rm -rf $(q "$OUT/merge") $(q "$OUT/ref-merge.mp3")"
 
-w="open a 60-minute MP3 until the waveform is drawn"
-want "$w" && bench_pair "$w" 1.15 $((WAV_MB + 100)) 0 \
+OPEN_REF="ffmpeg -nostdin -i $(q "$MEDIA/long.mp3") -y $(q "$OUT/ref-open.wav")"
+w="open a 60-minute MP3 until the first pixels of the waveform are drawn"
+want "$w" && bench_pair "$w" 0.15 "" 0 \
+    "$(q "$BIN/bench_cut") first $(q "$MEDIA/long.mp3")" \
+    "$OPEN_REF" \
+    "rm -f $(q "$OUT/ref-open.wav")"
+
+w="open a 60-minute MP3 until the whole waveform is drawn"
+want "$w" && bench_pair "$w" 1.10 $((WAV_MB + 100)) 0 \
     "$(q "$BIN/bench_cut") open $(q "$MEDIA/long.mp3")" \
-    "ffmpeg -nostdin -i $(q "$MEDIA/long.mp3") -y $(q "$OUT/ref-open.wav")" \
+    "$OPEN_REF" \
     "rm -f $(q "$OUT/ref-open.wav")"
 rm -f "$OUT/ref-open.wav"
 
@@ -137,10 +153,17 @@ want "$w" && bench_pair "$w" 1.10 "" 1 \
     "$PARANOIA" \
     "rm -rf $(q "$OUT/rip-wav") $(q "$OUT/ref-rip")"
 
-w="rip three 3-minute tracks of an image to MP3"
-want "$w" && bench_pair "$w" 1.10 "" 0 \
+w="rip three 3-minute tracks of an image to MP3, against cd-paranoia then lame"
+want "$w" && bench_pair "$w" 0.65 "" 0 \
     "$(q "$BIN/bench_rip") mp3 $(q "$OUT/rip-mp3")" \
     "$PARANOIA && for f in track*.cdda.wav; do lame --quiet -b 128 -m j \"\$f\" || exit 1; done" \
+    "rm -rf $(q "$OUT/rip-mp3") $(q "$OUT/ref-rip")"
+
+# Each track read straight into the encoder through a pipe: reading and encoding overlap.
+w="rip three 3-minute tracks of an image to MP3, against cd-paranoia piped into lame per track"
+want "$w" && bench_pair "$w" 1.05 "" 0 \
+    "$(q "$BIN/bench_rip") mp3 $(q "$OUT/rip-mp3")" \
+    "mkdir -p $(q "$OUT/ref-rip") && cd $(q "$OUT/ref-rip") && for t in 1 2 3; do set -o pipefail; cd-paranoia -q -d $(q "$MEDIA/disc/disc.cue") \$t - | lame --quiet -b 128 -m j - track\$t.mp3 || exit 1; done" \
     "rm -rf $(q "$OUT/rip-mp3") $(q "$OUT/ref-rip")"
 
 runs=$BENCH_RUNS

@@ -12,7 +12,7 @@ namespace trimora {
 using sonvera::roundHalfEven;
 
 void DrawWaves(QPainter& painter, double widthTwips, double heightTwips, const WaveSound& sound,
-               qint64 viewStart, qint64 viewEnd, QColor& lineColour) {
+               qint64 viewStart, qint64 viewEnd, QColor& lineColour, qint64 framesHeld) {
     if (!sound.waveLoaded() || viewEnd <= viewStart) {
         return;
     }
@@ -21,7 +21,9 @@ void DrawWaves(QPainter& painter, double widthTwips, double heightTwips, const W
     const long long step = r >= 1 ? 1 : qMax<long long>(1, roundHalfEven(1.0 / r));
     const long long lastX = roundHalfEven(W);
     // The last frame is the last one the view may use; readers give silence past the data.
-    const qint64 lastFrame = qMax<qint64>(0, sound.sampleFrames() - 1);
+    const bool partial = framesHeld >= 0;
+    const qint64 lastFrame =
+        qMax<qint64>(0, (partial ? qMax(sound.sampleFrames(), viewEnd) : sound.sampleFrames()) - 1);
     auto frameAt = [&](long long x) {
         return qBound<qint64>(0, roundHalfEven(r * double(x) + double(viewStart)), lastFrame);
     };
@@ -34,6 +36,9 @@ void DrawWaves(QPainter& painter, double widthTwips, double heightTwips, const W
         long long px = 0, pa = 0, pb = 0;
         for (long long x = 0; x <= lastX; x += step) {
             const qint64 i = frameAt(x);
+            if (partial && i >= framesHeld) {
+                break;
+            }
             const auto [left, right] = sixteen ? sound.ReadStereo16(i) : sound.ReadStereo8(i);
             const long long a = roundHalfEven(left * double(q));
             const long long b = roundHalfEven(right * double(q));
@@ -54,6 +59,9 @@ void DrawWaves(QPainter& painter, double widthTwips, double heightTwips, const W
     long long px = 0, pa = 0;
     for (long long x = 0; x <= lastX; x += step) {
         const qint64 i = frameAt(x);
+        if (partial && i >= framesHeld) {
+            break;
+        }
         const double v = sixteen ? sound.ReadMono16(i) : sound.ReadMono8(i);
         const long long a = roundHalfEven(v * double(q));
         painter.drawLine(QPointF(px, q + pa), QPointF(x, q + a));
@@ -63,14 +71,14 @@ void DrawWaves(QPainter& painter, double widthTwips, double heightTwips, const W
 }
 
 QImage renderWaves(const QImage& background, const WaveSound& sound, qint64 viewStart,
-                   qint64 viewEnd, QColor& lineColour) {
+                   qint64 viewEnd, QColor& lineColour, qint64 framesHeld) {
     QImage picture = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const double perPixel = sonvera::twips::perPixel;
     painter.scale(1.0 / perPixel, 1.0 / perPixel);
     DrawWaves(painter, background.width() * perPixel, background.height() * perPixel, sound,
-              viewStart, viewEnd, lineColour);
+              viewStart, viewEnd, lineColour, framesHeld);
     return picture;
 }
 

@@ -136,6 +136,9 @@ void frmMain::startUp() {
         }
     });
     connect(objDOS, &sonvera::DOSOutputs::CommandOver, this, [this] { openCompleted(); });
+    m_growingTimer = new QTimer(this);
+    m_growingTimer->setInterval(100);
+    connect(m_growingTimer, &QTimer::timeout, this, [this] { drawDecodedPart(); });
     connect(objDOS1, &sonvera::DOSOutputs::ReceiveOutputs, this, [this](const QString& chunk) {
         int unused = 0;
         const int section = int(std::ceil(m_timeline.selEnd - m_timeline.selStart));
@@ -376,10 +379,15 @@ void frmMain::decode(QString path) {
         m_openCompleted = false;
         m_soundShown = false;
         objDOS->setCommandLine(commandLine);
+        m_growing = std::make_unique<GrowingSound>(m_scratch.folder());
+        // Soon for the first part; then four times a second, so drawing costs the decode
+        // little.
+        m_growingTimer->start(100);
         objDOS->ExecuteCommand(QString());
         if (!self) {
             return; // the window was closed, and is gone, while the tool ran
         }
+        endDecodedPart();
         if (!m_openCompleted) {
             // The tool never ran (its message was shown): the view stays as before the open.
             picPBBack->setVisible(false);
@@ -390,7 +398,53 @@ void frmMain::decode(QString path) {
     }
 }
 
+// While the decoder writes the scratch sound: the waveform of what it holds so far, mapped
+// over the whole length the decoder announced, so it fills in from the left. The picture is
+// shown, under the open progress, but nothing on it can be used until the open completes.
+void frmMain::drawDecodedPart() {
+    if (!m_growing || m_openCompleted || currentJob != QLatin1String("open file") ||
+        !m_pendingOpen.isEmpty()) {
+        return;
+    }
+    const double seconds = announcedLength(objDOS->Outputs());
+    if (seconds <= 0 || !m_growing->refresh()) {
+        return;
+    }
+    const double rate = m_growing->sound().waveFormat().samplesPerSec;
+    const qint64 held = m_growing->framesHeld();
+    if (rate <= 0 || held <= 0) {
+        return;
+    }
+    const qint64 whole = qMax<qint64>(held, qRound64(seconds * rate));
+    QColor colour = m_lineColour;
+    m_drawn = renderWaves(m_art.drawBackground, m_growing->sound(), 0, whole, colour, held);
+    picDraw->setPixmap(QPixmap::fromImage(m_drawn));
+    if (picOpened->isEnabled()) { // the first part drawn of this file
+        for (int m = 0; m < 3; ++m) {
+            topHandle[m]->setVisible(false);
+            markerLine[m]->setVisible(false);
+            bottomHandle[m]->setVisible(false);
+        }
+        selectionBand->setVisible(false);
+        viewScroll->setVisible(false);
+        picOpened->setEnabled(false);
+        picOpened->setVisible(true);
+        picOpened->raise();
+        picPBBack->raise();
+    }
+    m_growingTimer->setInterval(250);
+    emit wavePartlyDrawn(double(held) / double(whole));
+}
+
+// The decode is over: the growing file is let go (the finished sound is loaded by name).
+void frmMain::endDecodedPart() {
+    m_growingTimer->stop();
+    m_growing.reset();
+    picOpened->setEnabled(true);
+}
+
 void frmMain::openCompleted() {
+    endDecodedPart();
     m_openCompleted = true;
     if (currentJob != QLatin1String("open file") || m_exiting || !m_pendingOpen.isEmpty()) {
         return; // the window goes, or another file replaces this one

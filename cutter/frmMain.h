@@ -6,6 +6,7 @@
 #include "CutterArt.h"
 #include "CutterCommands.h"
 #include "CutterSettings.h"
+#include "GrowingSound.h"
 #include "MciDevice.h"
 #include "SkinnedWindow.h"
 #include "Timeline.h"
@@ -73,6 +74,11 @@ public:
     void zoomBy(double factor, double anchorTwips);
     void zoomWhole();
 
+signals:
+    // While a file is decoded, the waveform of the part decoded so far was drawn; `share` is
+    // that part's share of the whole length (0..1).
+    void wavePartlyDrawn(double share);
+
 protected:
     void afterKeyed() override;
     void cleanUpAtExit() override;
@@ -94,6 +100,8 @@ private:
     QString askOpenPath();
     void decode(QString path);
     void openCompleted();
+    void drawDecodedPart();
+    void endDecodedPart();
     void resetView();
     void saveSection();
     bool checkSaveTarget(const QString& path, SaveSettings& settings);
@@ -131,6 +139,9 @@ private:
     // waveform screen.
     QColor m_lineColour = rightLaneColour;
     QImage m_drawn;
+    // The scratch sound as the decoder writes it, drawn from the left while the open runs.
+    std::unique_ptr<GrowingSound> m_growing;
+    QTimer* m_growingTimer = nullptr;
     MciDevice* m_mci = nullptr;
     sonvera::DOSOutputs* objDOS = nullptr;
     sonvera::DOSOutputs* objDOS1 = nullptr;

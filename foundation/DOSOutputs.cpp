@@ -121,9 +121,9 @@ int DOSOutputs::lastExitCode() const {
     return d->exitCode;
 }
 
-QString DOSOutputs::lastErrorLine() const {
+QString lastErrorLineOf(const QString& toolOutput) {
     static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
-    const QStringList lines = d->outputs.split(lineBreak, Qt::SkipEmptyParts);
+    const QStringList lines = toolOutput.split(lineBreak, Qt::SkipEmptyParts);
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QString line = it->trimmed();
         if (!line.isEmpty() && !isProgressLine(line)) {
@@ -131,6 +131,10 @@ QString DOSOutputs::lastErrorLine() const {
         }
     }
     return {};
+}
+
+QString DOSOutputs::lastErrorLine() const {
+    return lastErrorLineOf(d->outputs);
 }
 
 bool DOSOutputs::isRunning() const {

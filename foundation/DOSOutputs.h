@@ -23,6 +23,9 @@ enum class RunnerVariant {
 // ("coder", "sox", "soxi", "flv"); the engines set it before each run.
 QString& CurrentTool();
 
+// The last non-empty line of a tool's output that is not a progress line ("time=", "In:").
+QString lastErrorLineOf(const QString& toolOutput);
+
 class DOSOutputs : public QObject {
     Q_OBJECT
 public:

@@ -1,8 +1,9 @@
 // The cutter's two long operations on its real window. "open" times the click on Open until
-// the decoded sound is loaded and its waveform drawn and painted; "save" opens the file first
-// (not timed), selects START..END seconds and times the save of that section as MP3 with the
-// window's default settings.
-// Usage: bench_cut open INPUT | bench_cut save INPUT START END OUTPUT.mp3
+// the decoded sound is loaded and its waveform drawn and painted; "first" times the same click
+// until the first pixels of the waveform (of the part decoded so far) are painted; "save" opens
+// the file first (not timed), selects START..END seconds and times the save of that section as
+// MP3 with the window's default settings.
+// Usage: bench_cut open|first INPUT | bench_cut save INPUT START END OUTPUT.mp3
 #include "BenchSupport.h"
 #include "HoverImage.h"
 #include "MciDevice.h"
@@ -32,10 +33,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const bool save = args.value(0) == QLatin1String("save");
-    if (!((args.value(0) == QLatin1String("open") && args.size() == 2) ||
+    const bool first = args.value(0) == QLatin1String("first");
+    if (!(((args.value(0) == QLatin1String("open") || first) && args.size() == 2) ||
           (save && args.size() == 5))) {
-        return bench::fail(
-            QStringLiteral("usage: bench_cut open INPUT | bench_cut save INPUT START END OUTPUT"));
+        return bench::fail(QStringLiteral(
+            "usage: bench_cut open|first INPUT | bench_cut save INPUT START END OUTPUT"));
     }
     if (!bench::setUpSuite()) {
         return 2;
@@ -47,6 +49,13 @@ int main(int argc, char** argv) {
     w.show();
     if (!bench::waitUntil([&] { return w.isKeyed(); }, 10000)) {
         return bench::fail(QStringLiteral("the window was not shown"));
+    }
+    if (first) {
+        // The first part of the waveform reaches the screen with this paint.
+        QObject::connect(&w, &frmMain::wavePartlyDrawn, &w, [&w] {
+            w.picDraw->repaint();
+            bench::markEnd();
+        });
     }
     if (!save) {
         bench::start();
@@ -65,8 +74,11 @@ int main(int argc, char** argv) {
     }
     const QString out = args[4];
     QFile::remove(out);
+    // Both selection markers placed, as "Select Start Position" and "Select End Position" do.
     w.timeline().selStart = args[2].toInt();
     w.timeline().selEnd = args[3].toInt();
+    w.timeline().startShown = true;
+    w.timeline().endShown = true;
     bench::answerDialogs({out});
     bench::start();
     QTest::mouseClick(w.imgCtrlButton[6], Qt::LeftButton);

@@ -178,11 +178,13 @@ QString outputPathFor(const QString& input, const OutputSettings& settings) {
            formatExtension(settings.formatIndex);
 }
 
-QString scratchWav() {
-    return scratchPath(QStringLiteral("tmp/tmp.wav"));
+QString scratchWav(int slot) {
+    return scratchPath(slot == 0 ? QStringLiteral("tmp/tmp.wav")
+                                 : QStringLiteral("tmp/tmp%1.wav").arg(slot));
 }
-QString tagListingFile() {
-    return scratchPath(QStringLiteral("11.txt"));
+QString tagListingFile(int slot) {
+    return scratchPath(slot == 0 ? QStringLiteral("11.txt")
+                                 : QStringLiteral("11-%1.txt").arg(slot));
 }
 
 QString commandWord(const QString& path) {
@@ -195,7 +197,7 @@ QString commandWord(const QString& path) {
 }
 
 QString encoderCommand(InputFamily family, const QString& input, const QString& output,
-                       const OutputSettings& s, const CutWindow& cut, const Tags& tags) {
+                       const OutputSettings& s, const CutWindow& cut, const Tags& tags, int slot) {
     const int index = s.formatIndex;
     if (index < 0 || index >= formatCount) {
         return {};
@@ -203,7 +205,7 @@ QString encoderCommand(InputFamily family, const QString& input, const QString& 
     const bool decoded = isDecoded(family);
     const bool cutOn = cut.enabled != 0;
     const QString head = commandWord(dataTool(QStringLiteral("coder"))) + QStringLiteral(" -i ") +
-                         (decoded ? commandWord(scratchWav()) : quoteArgument(input));
+                         (decoded ? commandWord(scratchWav(slot)) : quoteArgument(input));
     const QString cutText =
         cutOn ? QStringLiteral(" -ss %1 -t %2").arg(cut.start).arg(cut.length) : QString();
     const QString audio = QStringLiteral(" -ab %1k -ar %2 -ac %3")
@@ -263,14 +265,14 @@ QString soxLengthCommand(const QString& file) {
            quoteArgument(file);
 }
 
-QString flacDecodeCommand(const QString& input) {
+QString flacDecodeCommand(const QString& input, int slot) {
     return commandWord(dataTool(QStringLiteral("sox"))) + u' ' + quoteArgument(input) + u' ' +
-           commandWord(scratchWav());
+           commandWord(scratchWav(slot));
 }
 
-QString flvApeDecodeCommand(const QString& input) {
+QString flvApeDecodeCommand(const QString& input, int slot) {
     return commandWord(dataTool(QStringLiteral("flv"))) + QStringLiteral(" -i ") +
-           quoteArgument(input) + u' ' + commandWord(scratchWav());
+           quoteArgument(input) + u' ' + commandWord(scratchWav(slot));
 }
 
 } // namespace sonvera::morphix

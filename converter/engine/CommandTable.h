@@ -61,9 +61,11 @@ QString outputFolderWithSlash(const QString& folder);
 // The output file for an input: folder + base name (cut at its first dot) + extension.
 QString outputPathFor(const QString& input, const OutputSettings& settings);
 
-// The scratch copy of a decoded input, and the tag listing file.
-QString scratchWav();
-QString tagListingFile();
+// The scratch copy of a decoded input, and the tag listing file. Conversions that run at the
+// same time each use their own (slot 0: "tmp/tmp.wav" and "11.txt"; slot n: "tmp/tmp<n>.wav"
+// and "11-<n>.txt").
+QString scratchWav(int slot = 0);
+QString tagListingFile(int slot = 0);
 
 // One text for a command line: a tool path or scratch path as it stands, or quoted when it
 // holds white space or a quote (so an install folder with spaces still works).
@@ -71,13 +73,15 @@ QString commandWord(const QString& path);
 
 // The full encoder command for one input. `output` is the output file to write (normally
 // outputPathFor, but a run may number it to keep two inputs from writing the same name).
+// A decoded input is read from the scratch copy of `slot`.
 QString encoderCommand(InputFamily family, const QString& input, const QString& output,
-                       const OutputSettings& settings, const CutWindow& cut, const Tags& tags);
+                       const OutputSettings& settings, const CutWindow& cut, const Tags& tags,
+                       int slot = 0);
 
 // Preparation commands.
 QString tagListingCommand(const QString& input);
-QString flacDecodeCommand(const QString& input);
-QString flvApeDecodeCommand(const QString& input);
+QString flacDecodeCommand(const QString& input, int slot = 0);
+QString flvApeDecodeCommand(const QString& input, int slot = 0);
 // The length of a file as its header says, in seconds ("soxi -D").
 QString soxLengthCommand(const QString& file);
 

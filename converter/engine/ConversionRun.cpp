@@ -1,23 +1,38 @@
 #include "ConversionRun.h"
 
+#include "FileConversion.h"
 #include "FreeName.h"
 #include "JobList.h"
-#include "RunChecks.h"
 #include "ScratchRoot.h"
-#include "TagReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
+#include <algorithm>
 
 namespace sonvera::morphix {
 
-ConversionRun::ConversionRun(JobList& jobs, QObject* parent)
-    : QObject(parent), m_jobs(jobs), m_sox(RunnerVariant::Converter, this),
-      m_dos(RunnerVariant::Converter, this), m_reader(EncoderProgressSettings{5415, false}) {
-    connect(&m_dos, &DOSOutputs::ReceiveOutputs, this, &ConversionRun::readProgress);
-    connect(&m_dos, &DOSOutputs::CommandOver, this, &ConversionRun::finishHead);
+struct ConversionRun::FileJob {
+    FileWork work;
+    QString wanted;
+    FileOutcome outcome;
+    double encoded = 0; // share of the encoding done, 0..1
+    bool encoding = false;
+    std::atomic_bool over = false;
+    QThread* thread = nullptr;
+};
+
+ConversionRun::ConversionRun(JobList& jobs, QObject* parent) : QObject(parent), m_jobs(jobs) {}
+
+ConversionRun::~ConversionRun() {
+    // Only reached with a run under way when the program is torn down mid-run.
+    m_stop = true;
+    for (const auto& job : std::as_const(m_inFlight)) {
+        job->thread->wait();
+        delete job->thread;
+    }
 }
 
 void ConversionRun::setOutputSource(std::function<OutputSettings()> source) {
@@ -28,14 +43,22 @@ void ConversionRun::setOptionsSource(std::function<Options()> source) {
     m_optionsSource = std::move(source);
 }
 
+void ConversionRun::abort() {
+    m_stop = true;
+    if (m_wake) {
+        m_wake->quit();
+    }
+}
+
 namespace {
 QString pathKey(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 } // namespace
 
-QString ConversionRun::unclaimedName(const QString& wanted) const {
+QString ConversionRun::freeName(const QString& wanted, bool countRunning) const {
     QSet<QString> taken;
+    QSet<QString> running;
     for (const QString& path : m_claimed) {
         taken.insert(pathKey(path));
     }
@@ -45,138 +68,128 @@ QString ConversionRun::unclaimedName(const QString& wanted) const {
     for (const QString& input : m_jobs.entries()) {
         taken.insert(pathKey(input));
     }
+    for (const auto& job : m_inFlight) {
+        if (job->work.failure.isEmpty()) {
+            running.insert(pathKey(job->work.output));
+        }
+    }
     return numberedFreeName(wanted, [&](const QString& name) {
-        return nameExists(name) || taken.contains(pathKey(name));
+        const QString key = pathKey(name);
+        if (running.contains(key)) {
+            // A running file's output may or may not be there when it ends.
+            return countRunning;
+        }
+        return nameExists(name) || taken.contains(key);
     });
 }
 
-void ConversionRun::readProgress(const QString& chunk) {
-    const std::optional<int> cut =
-        m_options.cutEnabled != 0 ? std::optional<int>(m_options.cutLength) : std::nullopt;
-    if (auto update = m_reader.read(chunk, m_totalSeconds, 0, cut)) {
-        emit progress(*update);
-    }
+QString ConversionRun::unclaimedName(const QString& wanted) const {
+    return freeName(wanted, true);
 }
 
-void ConversionRun::finishHead() {
-    if (!m_running || m_headFinished) {
+void ConversionRun::showProgress() {
+    double done = 0;
+    for (const auto& job : std::as_const(m_results)) {
+        done += job->over ? 1.0 : job->encoded;
+    }
+    const int total =
+        static_cast<int>(m_results.size()) + m_jobs.count() - static_cast<int>(m_inFlight.size());
+    if (total <= 0) {
         return;
     }
-    m_headFinished = true;
-    m_jobs.removeAt(0);
-    QFile::remove(scratchWav());
-    m_totalSeconds = 0;
-}
-
-QString ConversionRun::reasonOf(const DOSOutputs& runner, const QString& tool) {
-    if (!runner.lastRunStarted()) {
-        return QStringLiteral("%1 could not be started").arg(tool);
-    }
-    if (!runner.lastBoundHit().isEmpty()) {
-        return runner.lastBoundHit();
-    }
-    const QString line = runner.lastErrorLine().trimmed();
-    if (!line.isEmpty()) {
-        return line;
-    }
-    return runner.lastRunSucceeded()
-               ? QStringLiteral("%1 wrote no output").arg(tool)
-               : QStringLiteral("%1 ended with exit code %2").arg(tool).arg(runner.lastExitCode());
-}
-
-// A question to soxi (a length, a tag listing) reads a file's header only: it gets 30 s and
-// 1 MB of answer, so that a stalled read or a hostile header cannot hold the run or fill the
-// memory. The decoders that share the runner keep running as long as their input needs.
-QString ConversionRun::askSoxi(const QString& command) {
-    CurrentTool() = QStringLiteral("soxi");
-    m_sox.setBounds({30000, 1024 * 1024});
-    const QString answer = m_sox.ExecuteCommand(command);
-    m_sox.setBounds({});
-    return answer;
-}
-
-// The length soxi reads from a file's header, in seconds.
-std::optional<double> ConversionRun::soxiSeconds(const QString& file) {
-    bool ok = false;
-    const double seconds = askSoxi(soxLengthCommand(file)).trimmed().toDouble(&ok);
-    return ok && m_sox.lastRunSucceeded() ? std::optional<double>(seconds) : std::nullopt;
-}
-
-// Runs the preparation tools of a decoded input and checks that the scratch copy holds the
-// whole input. A copy that ends early is a failure when the copy could not be written (a full
-// scratch disk), and a damaged input when the decoder found the input's own end too soon.
-ConversionRun::Prepared ConversionRun::prepare(const QString& input, InputFamily family,
-                                               Tags& tags) {
-    QString tool;
-    std::optional<double> announced;
-    bool inputFault = false;
-    if (family == InputFamily::Flac) {
-        const QString listing = askSoxi(tagListingCommand(input));
-        QFile listingFile(tagListingFile());
-        if (listingFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            listingFile.write((listing + QStringLiteral("\r\n")).toUtf8());
-        }
-        readTags(listing, tags);
-        announced = soxiSeconds(input);
-        tool = QStringLiteral("sox");
-        CurrentTool() = tool;
-        m_sox.ExecuteCommand(flacDecodeCommand(input));
-        // SoX may fail and still exit 0: a FAIL line about the input means the input is
-        // damaged; any other (the scratch copy could not be written) fails the file.
-        for (const QString& line : soxFailLines(m_sox.Outputs())) {
-            if (line.contains(input)) {
-                inputFault = true;
-            } else if (m_sox.lastRunSucceeded()) {
-                return {line, {}};
-            }
-        }
+    const double percent = 100.0 * done / total;
+    constexpr double full = 5415;
+    if (percent >= 100) {
+        emit progress(ProgressUpdate{full, QStringLiteral("100%")});
     } else {
-        tool = QStringLiteral("flv");
-        CurrentTool() = tool;
-        m_sox.ExecuteCommand(flvApeDecodeCommand(input));
-        announced = announcedSeconds(m_sox.Outputs());
-        // Our decoder ends with an error when it cannot write; a clean end with a short copy
-        // means the input itself ended early.
-        inputFault = true;
+        emit progress(ProgressUpdate{full * done / total, plainDecimal(percent).left(4) + u'%'});
     }
-    if (!m_sox.lastRunSucceeded() || QFileInfo(scratchWav()).size() <= 0) {
-        return {reasonOf(m_sox, tool), {}};
-    }
-    const std::optional<double> held = soxiSeconds(scratchWav());
-    if (!held) {
-        return {QStringLiteral("the decoded copy of the input could not be read back"), {}};
-    }
-    if (announced && *held < *announced - wholeLengthSlack) {
-        if (!inputFault) {
-            return {QStringLiteral("the decoded copy holds only %1 of %2; the scratch disk may "
-                                   "be full")
-                        .arg(clockText(*held), clockText(*announced)),
-                    {}};
-        }
-        return {{}, damagedNote(*held, *announced)};
-    }
-    return {};
 }
 
-// After the encoder: the note for an input that ended before the length its header announced
-// (with the cut window, before the window's end).
-QString ConversionRun::encodedDamage(const CutWindow& cut) const {
-    const QString text = m_dos.Outputs();
-    const std::optional<double> announced = announcedSeconds(text);
-    const std::optional<double> reached = reachedSeconds(text);
-    if (!announced || !reached) {
-        return {};
+// Starts the file at the head of the waiting entries, unless `atOnce` files run already or its
+// output name depends on how a running file ends. Returns whether it started one.
+bool ConversionRun::startNext(int atOnce) {
+    const int row = static_cast<int>(m_inFlight.size());
+    if (m_stop || row >= atOnce || row >= m_jobs.count()) {
+        return false;
     }
-    double expected = *announced;
-    double offset = 0;
-    if (cut.enabled != 0) {
-        offset = qMax(0, cut.start);
-        expected = qMin(double(qMax(0, cut.length)), qMax(0.0, *announced - offset));
+    for (const QString& entry : m_jobs.entries()) {
+        m_runInputs.insert(entry);
     }
-    if (*reached < expected - wholeLengthSlack) {
-        return damagedNote(offset + *reached, *announced);
+    auto job = std::make_shared<FileJob>();
+    FileWork& work = job->work;
+    work.input = m_jobs.entry(row);
+    const Options options = m_optionsSource ? m_optionsSource() : Options{};
+    work.settings = m_outputSource ? m_outputSource() : OutputSettings{};
+    work.cut = CutWindow{options.cutEnabled, options.cutStart, options.cutLength};
+    // A choice the encoder can never write fails the file before any tool runs.
+    work.failure = choiceProblem(work.settings);
+    if (work.failure.isEmpty()) {
+        job->wanted = outputPathFor(work.input, work.settings);
+        work.output = freeName(job->wanted, true);
+        if (work.output != freeName(job->wanted, false)) {
+            return false; // wait until the running file that holds the name is over
+        }
     }
-    return {};
+    // The lowest scratch slot no running file uses.
+    QSet<int> used;
+    for (const auto& running : std::as_const(m_inFlight)) {
+        used.insert(running->work.slot);
+    }
+    while (used.contains(work.slot)) {
+        ++work.slot;
+    }
+    if (m_encoders == 0) {
+        emit preparing();
+    }
+    m_inFlight << job;
+    m_results << job;
+
+    FileEvents events;
+    events.encoderStarted = [this, job] {
+        QMetaObject::invokeMethod(this, [this, job] {
+            if (!job->thread) {
+                return; // the file was over before this note was read
+            }
+            job->encoding = true;
+            ++m_encoders;
+            emit encoding();
+            showProgress();
+        });
+    };
+    events.encoded = [this, job](double share) {
+        QMetaObject::invokeMethod(this, [this, job, share] {
+            job->encoded = share;
+            showProgress();
+        });
+    };
+    job->thread = QThread::create([this, job, events] {
+        job->outcome = convertFile(job->work, m_stop, events);
+        job->over = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_wake) {
+                m_wake->quit();
+            }
+        });
+    });
+    job->thread->start();
+    return true;
+}
+
+void ConversionRun::finishJob(const std::shared_ptr<FileJob>& job) {
+    job->thread->wait();
+    delete job->thread;
+    job->thread = nullptr;
+    if (job->encoding) {
+        --m_encoders;
+    }
+    m_jobs.removeAt(static_cast<int>(m_inFlight.indexOf(job)));
+    m_inFlight.removeOne(job);
+    if (job->outcome.converted) {
+        m_claimed.insert(job->work.output);
+    }
+    emit fileFinished(job->work.input, job->outcome.converted);
+    showProgress();
 }
 
 RunReport ConversionRun::ConvertFiles() {
@@ -187,74 +200,65 @@ RunReport ConversionRun::ConvertFiles() {
         return report;
     }
     m_running = true;
-    m_abort = false;
+    m_stop = false;
     m_claimed.clear();
     m_runInputs.clear();
-    m_totalSeconds = 0;
+    m_inFlight.clear();
+    m_results.clear();
+    m_encoders = 0;
 
-    OutputSettings settings = m_outputSource ? m_outputSource() : OutputSettings{};
+    const OutputSettings settings = m_outputSource ? m_outputSource() : OutputSettings{};
     QDir().mkpath(settings.outputFolder);
     ensureScratchFolder(QStringLiteral("tmp"));
 
-    while (!m_jobs.isEmpty() && !m_abort) {
-        emit preparing();
-        for (const QString& entry : m_jobs.entries()) {
-            m_runInputs.insert(entry);
+    QEventLoop wake;
+    m_wake = &wake;
+    for (;;) {
+        const Options options = m_optionsSource ? m_optionsSource() : Options{};
+        while (startNext(conversionsAtOnce(options))) {
         }
-        const QString input = m_jobs.entry(0);
-        Tags tags;
-        const InputFamily family = inputFamilyOf(input);
-        m_options = m_optionsSource ? m_optionsSource() : Options{};
-        settings = m_outputSource ? m_outputSource() : OutputSettings{};
-        // A choice the encoder can never write fails the file before any tool runs.
-        QString failure = choiceProblem(settings);
-        QString damage;
-        if (failure.isEmpty() && isDecoded(family)) {
-            ensureScratchFolder(QStringLiteral("tmp"));
-            const Prepared prepared = prepare(input, family, tags);
-            failure = prepared.failure;
-            damage = prepared.damagedNote;
+        if (m_inFlight.isEmpty()) {
+            break;
         }
-        CurrentTool() = QStringLiteral("coder");
-
-        settings = m_outputSource ? m_outputSource() : OutputSettings{};
-        const QString wanted = outputPathFor(input, settings);
-        const QString output = unclaimedName(wanted);
-        const CutWindow cut{m_options.cutEnabled, m_options.cutStart, m_options.cutLength};
-        const QString command = encoderCommand(family, input, output, settings, cut, tags);
-        emit encoding();
-
-        m_headFinished = false;
-        bool converted = false;
-        if (failure.isEmpty() && !m_abort) {
-            m_dos.setCommandLine(command);
-            m_dos.ExecuteCommand();
-            converted = m_dos.lastRunSucceeded() && QFileInfo(output).size() > 0;
-            if (!converted) {
-                failure = reasonOf(m_dos, QStringLiteral("coder"));
-            } else if (damage.isEmpty()) {
-                damage = encodedDamage(cut);
+        const auto anyOver = [this] {
+            return std::any_of(m_inFlight.cbegin(), m_inFlight.cend(),
+                               [](const auto& job) { return job->over.load(); });
+        };
+        if (m_stop) {
+            // Every tool is being ended: wait for the workers without the event loop, which
+            // may be closing with the program.
+            for (const auto& job : std::as_const(m_inFlight)) {
+                job->thread->wait();
+            }
+        } else if (!anyOver()) {
+            wake.exec();
+        }
+        for (const auto& job : QList(m_inFlight)) {
+            if (job->over) {
+                finishJob(job);
             }
         }
-        // An encoder that never started raises no CommandOver: the entry is dropped here so
-        // the run cannot repeat it without end.
-        finishHead();
-        if (converted) {
-            m_claimed.insert(output);
-            report.written << output;
-            if (output != wanted) {
-                report.renamed << RenamedOutput{wanted, output};
-            }
-            if (!damage.isEmpty()) {
-                report.damaged << FileWarning{input, damage};
-            }
-        } else if (!m_abort) {
-            report.failures << FileFailure{input, failure};
-        }
-        emit fileFinished(input, converted);
-        QCoreApplication::processEvents();
     }
-    report.aborted = m_abort;
+    m_wake = nullptr;
+    // The workers' last progress notes are of no use once the run is over.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+
+    for (const auto& job : std::as_const(m_results)) {
+        const FileOutcome& outcome = job->outcome;
+        if (outcome.converted) {
+            report.written << job->work.output;
+            if (job->work.output != job->wanted) {
+                report.renamed << RenamedOutput{job->wanted, job->work.output};
+            }
+            if (!outcome.damage.isEmpty()) {
+                report.damaged << FileWarning{job->work.input, outcome.damage};
+            }
+        } else if (!m_stop) {
+            report.failures << FileFailure{job->work.input, outcome.failure};
+        }
+    }
+    m_results.clear();
+    report.aborted = m_stop;
     m_running = false;
     return report;
 }

@@ -29,6 +29,7 @@ OptionsBoxes boxesFor(const Options& options) {
     OptionsBoxes b;
     b.soundIndex = options.soundReminder;
     b.cutChecked = options.cutEnabled != 0;
+    b.conversionsAtOnce = conversionsAtOnce(options);
     if (b.cutChecked) {
         const auto from = splitSeconds(options.cutStart);
         const auto to = splitSeconds(options.cutLength);
@@ -66,6 +67,7 @@ OptionsResult acceptBoxes(const OptionsBoxes& boxes) {
     r.options.cutEnabled = r.cutChecked ? 1 : 0;
     r.options.cutStart = toInt32(v[FromH] * 3600 + v[FromM] * 60 + v[FromS]);
     r.options.cutLength = toInt32(v[ToH] * 3600 + v[ToM] * 60 + v[ToS]);
+    r.options.conversionsAtOnce = qBound(1, boxes.conversionsAtOnce, maxConversionsAtOnce);
     return r;
 }
 

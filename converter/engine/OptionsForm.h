@@ -17,6 +17,7 @@ struct OptionsBoxes {
     int soundIndex = 0; // the reminder choice: 0 "ON", 1 "OFF"
     bool cutChecked = false;
     std::array<QString, 6> times{"0", "0", "0", "0", "0", "0"};
+    int conversionsAtOnce = 1; // the "Conversions at once" box
 };
 
 // A refused OK: the message, its title and the box that gets the focus.

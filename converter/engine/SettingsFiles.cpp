@@ -4,6 +4,7 @@
 #include "InstallPaths.h"
 #include "SettingsText.h"
 
+#include <QThread>
 #include <cstdint>
 
 namespace sonvera::morphix {
@@ -59,13 +60,21 @@ Options readOptions(const QString& file) {
     o.cutEnabled = qint16(fit(1, INT16_MIN, INT16_MAX));
     o.cutStart = qint32(fit(2, INT32_MIN, INT32_MAX));
     o.cutLength = qint32(fit(3, INT32_MIN, INT32_MAX));
+    o.conversionsAtOnce = qint32(fit(4, 0, maxConversionsAtOnce));
     return o;
+}
+
+int conversionsAtOnce(const Options& options) {
+    if (options.conversionsAtOnce > 0) {
+        return qMin(options.conversionsAtOnce, maxConversionsAtOnce);
+    }
+    return qBound(1, QThread::idealThreadCount(), maxConversionsAtOnce);
 }
 
 bool writeOptions(const Options& o, const QString& file) {
     QStringList lines;
-    for (const qint64 v :
-         {qint64(o.soundReminder), qint64(o.cutEnabled), qint64(o.cutStart), qint64(o.cutLength)}) {
+    for (const qint64 v : {qint64(o.soundReminder), qint64(o.cutEnabled), qint64(o.cutStart),
+                           qint64(o.cutLength), qint64(o.conversionsAtOnce)}) {
         lines << QString::number(v);
     }
     return writeSettingsLines(file, lines, SettingsQuoting::Plain);

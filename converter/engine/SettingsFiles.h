@@ -1,8 +1,9 @@
 #pragma once
 // The converter's two small files beside the program: "setup_morphix.ini" (the main window's
-// output choices, five quoted values) and "options_morphix.ini" (reminder sound and cut
-// window, four plain numbers), read and written through the suite's one bounded settings-text
-// reader. Reading never fails: what cannot be applied keeps its default.
+// output choices, five quoted values) and "options_morphix.ini" (reminder sound, cut window
+// and how many conversions run at once, five plain numbers; a file of four, written before
+// the last line existed, reads as one conversion per core), read and written through the suite's
+// one bounded settings-text reader. Reading never fails: what cannot be applied keeps its default.
 #include <QString>
 
 namespace sonvera::morphix {
@@ -25,7 +26,15 @@ struct Options {
     qint16 cutEnabled = 0;
     qint32 cutStart = 0;
     qint32 cutLength = 0;
+    qint32 conversionsAtOnce = 0; // 0: one per processor core
 };
+
+// The most conversions the Options allow at once.
+constexpr int maxConversionsAtOnce = 64;
+
+// How many conversions run at once: the stored number (1 is one file after the other), or
+// one per processor core when none is stored; always 1..maxConversionsAtOnce.
+int conversionsAtOnce(const Options& options);
 
 QString defaultOutputFolder(); // <Music>/output (musicOutputFolder)
 QString setupFile();           // settingsFile("setup_morphix.ini")

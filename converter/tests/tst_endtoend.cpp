@@ -5,18 +5,22 @@
 #include "CommandTable.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
+#include "ProcessList.h"
 #include "Reminder.h"
 #include "ScratchRoot.h"
 #include "Shell.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -47,6 +51,45 @@ struct Expect {
     int channels; // 0: the input's channels (2)
     bool tags;    // the format carries title tags
 };
+
+// Runs `act` on the options dialog once it is up (it is modal: showOptions returns when `act`
+// closes it).
+void whenOptionsOpen(std::function<void(QDialog*)> act) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start();
+}
+
+// How many processes of that command name are children of this test.
+int ownChildrenNamed(const QString& name) {
+    int count = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (comm) state ppid ..."
+        const QString text = QString::fromUtf8(stat.readAll());
+        const qsizetype open = text.indexOf('('), close = text.lastIndexOf(')');
+        if (open < 0 || close < open) {
+            continue;
+        }
+        const QStringList rest = text.mid(close + 2).split(' ');
+        if (text.mid(open + 1, close - open - 1) == name && rest.value(0) != "Z" &&
+            rest.value(1) == self) {
+            ++count;
+        }
+    }
+    return count;
+}
 
 } // namespace
 
@@ -528,6 +571,108 @@ private slots:
         QVERIFY(child<QWidget>("picText")->isVisible());
     }
 
+    // Several files at once give what one after the other gives: the same output names (two
+    // inputs named a, an output name taken by a file that fails first, a file of the user's
+    // in the output folder), the same sound, the same end message; the bar runs once over the
+    // whole run. The count is set through the Options dialog and kept in the options file.
+    void atOnceGivesTheSameAsOneAfterTheOther_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("FLAC") << 4 << ".flac";
+        QTest::newRow("WAV") << 3 << ".wav";
+    }
+    void atOnceGivesTheSameAsOneAfterTheOther() {
+        QFETCH(int, format);
+        QFETCH(QString, ext);
+        const QString m = install->makeDir("atonce");
+        if (!QFile::exists(m + "/z.wav")) {
+            QVERIFY(makeTone(install->makeDir("atonce/one") + "/a.wav", 2.0, 44100, 2, {}, 300));
+            QVERIFY(makeTone(install->makeDir("atonce/two") + "/a.wav", 2.0, 44100, 2, {}, 500));
+            QFile bad(install->makeDir("atonce/x") + "/dup.wav");
+            QVERIFY(bad.open(QIODevice::WriteOnly));
+            bad.write("RIFF but nothing after it");
+            bad.close();
+            QVERIFY(makeTone(install->makeDir("atonce/y") + "/dup.mp3", 2.0, 44100, 2,
+                             {"-c:a", "libmp3lame"}, 700));
+            QVERIFY(makeTone(m + "/t.flac", 2.0, 44100, 2, {}, 900));
+            QVERIFY(makeVideo(m + "/v.flv", 2.0));
+            QVERIFY(makeTone(m + "/e.wav", 1.5, 22050, 1));
+            QVERIFY(makeTone(m + "/z.wav", 2.5, 48000, 2, {}, 1100));
+        }
+        // dup.wav fails while dup.mp3, which wants the same name, starts beside it.
+        const QStringList queue{m + "/x/dup.wav", m + "/y/dup.mp3", m + "/one/a.wav",
+                                m + "/two/a.wav", m + "/t.flac",    m + "/v.flv",
+                                m + "/e.wav",     m + "/z.wav"};
+        child<QComboBox>("cmbOF")->setCurrentIndex(format);
+        child<QComboBox>("cmbChannel")->setCurrentIndex(1);
+
+        struct Outcome {
+            QStringList names;
+            QMap<QString, QByteArray> pcm;
+            QString message;
+            QString label;
+        };
+        const auto convertWith = [&](int atOnce, Outcome& result, QStringList& labels) {
+            // Whole files: the cut window off.
+            whenOptionsOpen([atOnce](QDialog* d) {
+                d->findChild<QSpinBox*>("spnAtOnce")->setValue(atOnce);
+                if (d->findChild<QCheckBox*>("chkMC")->isChecked()) {
+                    QTest::mouseClick(d->findChild<QCheckBox*>("chkMC"), Qt::LeftButton);
+                }
+                QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            });
+            w->showOptions();
+            QCOMPARE(readOptions().conversionsAtOnce, atOnce);
+            QDir(out).removeRecursively();
+            QVERIFY(QDir().mkpath(out));
+            QFile mine(out + "/e" + ext);
+            QVERIFY(mine.open(QIODevice::WriteOnly));
+            mine.write("the user's own file");
+            mine.close();
+            MessageRecorder messages;
+            const auto seen = connect(&w->conversion(), &ConversionRun::progress,
+                                      [&](const ProgressUpdate& u) { labels << u.label; });
+            w->jobs().addAll(queue);
+            convertAndWait();
+            disconnect(seen);
+            result.names = QDir(out).entryList(QDir::Files, QDir::Name);
+            for (const QString& name : result.names) {
+                result.pcm[name] = name == "e" + ext ? QByteArray() : decodePcm16(out + "/" + name);
+            }
+            QCOMPARE(messages.messages.size(), 1);
+            result.message = messages.messages[0].text;
+            result.label = child<QLabel>("lblPB")->text();
+        };
+        Outcome one, three;
+        QStringList labelsOne, labelsThree;
+        convertWith(1, one, labelsOne);
+        convertWith(3, three, labelsThree);
+
+        const QStringList expected{"a (2)" + ext, "a" + ext, "dup" + ext, "e (2)" + ext,
+                                   "e" + ext,     "t" + ext, "v" + ext,   "z" + ext};
+        QVERIFY2(one.names == expected, qPrintable(one.names.join(",") + "\n" + one.message));
+        QCOMPARE(three.names, one.names);
+        for (const QString& name : one.names) {
+            QVERIFY2(name == "e" + ext || !one.pcm[name].isEmpty(), qPrintable(name));
+            QVERIFY2(three.pcm[name] == one.pcm[name], qPrintable(name));
+        }
+        QVERIFY2(one.message.contains(m + "/x/dup.wav"), qPrintable(one.message));
+        QCOMPARE(three.message, one.message);
+        QCOMPARE(one.label, QString("1 of 8 failed."));
+        QCOMPARE(three.label, one.label);
+        // The bar shows the share of the whole run: it never goes back and ends full.
+        for (const QStringList* labels : {&labelsOne, &labelsThree}) {
+            QVERIFY(!labels->isEmpty());
+            QCOMPARE(labels->last(), QString("100%"));
+            double last = 0;
+            for (const QString& label : *labels) {
+                const double percent = label.chopped(1).toDouble();
+                QVERIFY2(percent >= last, qPrintable(labels->join(' ')));
+                last = percent;
+            }
+        }
+    }
+
     // Converting into the inputs' own folder: an output never replaces a queued input, neither
     // a later entry (a.wav would write over a.mp3 before it is read) nor the file itself.
     void outputNeverReplacesAQueuedInput() {
@@ -551,6 +696,45 @@ private slots:
         QVERIFY(probe(here + "/a (3).mp3").ok);                 // from a.mp3
         QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
         QCOMPARE(child<QLineEdit>("txtPath")->text(), out);
+    }
+
+    // Closing the window mid-run ends every tool that runs (three at once here), without a
+    // message. (Last: the window is gone after it.)
+    void closingMidRunEndsEveryRunningTool() {
+        const QString m = install->makeDir("long");
+        QStringList queue;
+        for (const char* name : {"l1", "l2", "l3"}) {
+            QVERIFY(makeTone(m + "/" + name + ".wav", 600.0, 44100, 2));
+            queue << m + "/" + name + ".wav";
+        }
+        whenOptionsOpen([](QDialog* d) {
+            d->findChild<QSpinBox*>("spnAtOnce")->setValue(3);
+            QTest::mouseClick(d->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        });
+        w->showOptions();
+        QDir(out).removeRecursively();
+        child<QComboBox>("cmbOF")->setCurrentIndex(0);
+        MessageRecorder messages;
+        int codersAtClose = -1;
+        // The run holds the event loop: the close comes from a timer once the bar moves.
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, [&] {
+            if (child<QLabel>("lblPB")->text().endsWith('%')) {
+                closer.stop();
+                codersAtClose = ownChildrenNamed("coder");
+                w->close();
+            }
+        });
+        closer.start();
+        w->jobs().addAll(queue);
+        QTest::mouseClick(child<HoverImage>("imgConvert"), Qt::LeftButton);
+        QVERIFY(
+            waitUntil([&] { return codersAtClose >= 0 && !w->conversion().isRunning(); }, 120000));
+        QCOMPARE(codersAtClose, 3);
+        QCOMPARE(ownChildrenNamed("coder"), 0);
+        QVERIFY(!IsProcessRunning("coder"));
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join("\n")));
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace sonvera;
@@ -337,8 +338,10 @@ void EngineTest::optionsFile() {
     QCOMPARE(o.soundReminder, 0);
     QCOMPARE(o.cutEnabled, 0);
 
-    QVERIFY(writeOptions({0, 1, 90, 30}));
-    QCOMPARE(readFile(dir.path() + "/options_morphix.ini"), QByteArray("0\r\n1\r\n90\r\n30\r\n"));
+    QVERIFY(writeOptions({0, 1, 90, 30, 3}));
+    QCOMPARE(readFile(dir.path() + "/options_morphix.ini"),
+             QByteArray("0\r\n1\r\n90\r\n30\r\n3\r\n"));
+    QCOMPARE(conversionsAtOnce(readOptions()), 3);
     o = readOptions();
     QCOMPARE(o.cutEnabled, 1);
     QCOMPARE(o.cutStart, 90);
@@ -357,6 +360,20 @@ void EngineTest::optionsFile() {
     QCOMPARE(o.cutEnabled, 1);
     QCOMPARE(o.cutStart, 0);
     QCOMPARE(o.cutLength, 0);
+
+    // Conversions at once: a file without the line (written before it existed), 0, or a
+    // count out of range runs one per core; 1 runs one file after the other.
+    const int cores = qBound(1, QThread::idealThreadCount(), maxConversionsAtOnce);
+    for (const auto& [text, count] :
+         std::initializer_list<std::pair<const char*, int>>{{"0\n0\n0\n0\n", cores},
+                                                            {"0\n0\n0\n0\n0\n", cores},
+                                                            {"0\n0\n0\n0\n-2\n", cores},
+                                                            {"0\n0\n0\n0\n65\n", cores},
+                                                            {"0\n0\n0\n0\n1\n", 1},
+                                                            {"0\n0\n0\n0\n64\n", 64}}) {
+        writeFile(dir.path() + "/options_morphix.ini", text);
+        QVERIFY2(conversionsAtOnce(readOptions()) == count, text);
+    }
 }
 
 void EngineTest::optionsDialogChecks_data() {

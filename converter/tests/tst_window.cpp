@@ -71,6 +71,12 @@ void whenOptionsOpen(std::function<void(QDialog*)> act) {
     poll->start();
 }
 
+// The options file's last line when the count of conversions at once was left as it came
+// up: one per core.
+QByteArray coresLine() {
+    return QByteArray::number(conversionsAtOnce(Options{})) + "\r\n";
+}
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -248,7 +254,7 @@ private slots:
         QCOMPARE(messages.messages.first().title, QString("Min"));
         QCOMPARE(focused, QString("txtToM"));
         QCOMPARE(readFile(install->path("options_morphix.ini")),
-                 QByteArray("0\r\n1\r\n90\r\n30\r\n"));
+                 QByteArray("0\r\n1\r\n90\r\n30\r\n") + coresLine());
         QCOMPARE(w->options().cutStart, 90);
 
         // Reopened: the stored window split up; Back changes nothing.
@@ -265,7 +271,7 @@ private slots:
         QCOMPARE(shown, (QStringList{"0", "1", "30", "0", "0", "30"}));
         QCOMPARE(w->options().soundReminder, 0);
         QCOMPARE(readFile(install->path("options_morphix.ini")),
-                 QByteArray("0\r\n1\r\n90\r\n30\r\n"));
+                 QByteArray("0\r\n1\r\n90\r\n30\r\n") + coresLine());
     }
 
     // A stored reminder choice that is not in the list leaves "ON" selected, so OK saves 0.
@@ -284,7 +290,7 @@ private slots:
         w->txtAction()->setText("menuOption");
         QCOMPARE(shown, QString("ON"));
         QCOMPARE(readFile(install->path("options_morphix.ini")),
-                 QByteArray("0\r\n0\r\n0\r\n0\r\n"));
+                 QByteArray("0\r\n0\r\n0\r\n0\r\n") + coresLine());
     }
 
     void linksAndAbout() {

@@ -185,8 +185,8 @@ void frmMain::exitCommand() {
 }
 
 void frmMain::cleanUpAtExit() {
-    // Closing in the middle of a run: the run stops after the tool that runs now, and that
-    // tool is ended so the exit does not wait for it.
+    // Closing in the middle of a run: no further file starts, and every tool that runs now
+    // is ended so the exit does not wait for it.
     if (m_run->isRunning()) {
         m_run->abort();
         EndOwnChildProcesses();

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 
 namespace sonvera::morphix {
 
@@ -33,7 +34,7 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
       m_options(options) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(twips::px(4905), twips::px(2595));
+    setFixedSize(twips::px(4905), twips::px(3015));
     // Centred on the screen rather than over the main window.
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -77,13 +78,19 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
     }
     chkMC->setFont(small);
 
+    label(this, QStringLiteral("Conversions at once:"), 510, 2010);
+    spnAtOnce = new QSpinBox(this);
+    spnAtOnce->setObjectName(QStringLiteral("spnAtOnce"));
+    spnAtOnce->setRange(1, maxConversionsAtOnce);
+    spnAtOnce->setGeometry(twips::rect(2070, 1980, 1215, 315));
+
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(twips::rect(1980, 2010, 1095, 375));
+    Command1->setGeometry(twips::rect(1980, 2430, 1095, 375));
     Command1->setDefault(true);
     Command2 = new QPushButton(QStringLiteral("Back"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(twips::rect(3270, 2010, 1095, 375));
+    Command2->setGeometry(twips::rect(3270, 2430, 1095, 375));
     connect(Command1, &QPushButton::clicked, this, &frmOptions::okClicked);
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -94,6 +101,7 @@ frmOptions::frmOptions(Options& options, QWidget* parent)
         cmbSR->setCurrentIndex(boxes.soundIndex);
     }
     chkMC->setChecked(boxes.cutChecked);
+    spnAtOnce->setValue(boxes.conversionsAtOnce);
     for (int i = 0; i < 6; ++i) {
         m_times[i]->setText(boxes.times[i]);
         m_times[i]->setEnabled(boxes.cutChecked);
@@ -110,6 +118,7 @@ void frmOptions::okClicked() {
     OptionsBoxes boxes;
     boxes.soundIndex = cmbSR->currentIndex();
     boxes.cutChecked = chkMC->isChecked();
+    boxes.conversionsAtOnce = spnAtOnce->value();
     for (int i = 0; i < 6; ++i) {
         boxes.times[i] = m_times[i]->text();
     }

@@ -1,7 +1,7 @@
 #pragma once
-// The Options dialog: the reminder sound choice and the cut window (start and duration in
-// hours, minutes and seconds). OK checks the boxes, saves the options file and closes; Back
-// and the title bar's close leave everything as it was.
+// The Options dialog: the reminder sound choice, the cut window (start and duration in
+// hours, minutes and seconds) and how many files are converted at once. OK checks the boxes, saves
+// the options file and closes; Back and the title bar's close leave everything as it was.
 #include "SettingsFiles.h"
 
 #include <QDialog>
@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 namespace sonvera::morphix {
 
@@ -28,6 +29,7 @@ private:
     QComboBox* cmbSR;
     QCheckBox* chkMC;
     std::array<QLineEdit*, 6> m_times{};
+    QSpinBox* spnAtOnce;
     QPushButton* Command1;
     QPushButton* Command2;
 };

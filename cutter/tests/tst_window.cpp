@@ -377,6 +377,63 @@ private slots:
         QVERIFY(!QFileInfo::exists(sonvera::scratchPath("tmp/open.wav")));
     }
 
+    // The waveform fills in from the left while the file is decoded, under the open progress,
+    // with nothing on it usable yet; once the decode ends it is the waveform of the whole
+    // sound as the finished open has always drawn it, and the markers work.
+    void drawsTheDecodedPartWhileItDecodes() {
+        const QString longSound = install->path("long.mp3");
+        QVERIFY(makeTone(longSound, 900, 22050, 1));
+        MessageRecorder messages;
+        frmMain w;
+        w.show();
+        const QImage background = w.picDraw->pixmap().toImage();
+        struct Part {
+            double share;
+            QImage picture;
+            bool progressShown;
+            bool usable;
+        };
+        QList<Part> parts;
+        connect(&w, &frmMain::wavePartlyDrawn, this, [&](double share) {
+            parts << Part{share, w.waveformPicture(), w.picPBBack->isVisible(),
+                          w.picOpened->isEnabled()};
+        });
+        openThroughButton(w, longSound, messages);
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join("|")));
+        QVERIFY(w.isFileOpen);
+
+        // A part drawn well before the end: lines on its left, none past where its data ends.
+        const auto early =
+            std::find_if(parts.cbegin(), parts.cend(), [](const Part& p) { return p.share < 0.8; });
+        QVERIFY2(early != parts.cend(), qPrintable(QString::number(parts.size())));
+        const QImage& picture = early->picture;
+        const int edge = int(early->share * picture.width());
+        const auto laneIn = [&](int from, int to) {
+            return countColour(picture.copy(from, 0, to - from, picture.height()), rightLaneColour);
+        };
+        QVERIFY(laneIn(0, qMax(1, edge)) > edge / 2);
+        QCOMPARE(laneIn(qMin(picture.width() - 1, edge + 2), picture.width()), 0);
+        for (const Part& p : parts) {
+            QVERIFY(p.progressShown);
+            QVERIFY(!p.usable);
+        }
+        double last = 0;
+        for (const Part& p : parts) {
+            QVERIFY(p.share >= last);
+            last = p.share;
+        }
+
+        // The finished waveform: the whole scratch sound drawn the way it always was.
+        WaveSound whole;
+        QCOMPARE(whole.OpenWaveFile(w.scratch().sound()), QString());
+        QColor colour = rightLaneColour;
+        QCOMPARE(w.waveformPicture(),
+                 renderWaves(background, whole, 0, whole.sampleFrames(), colour));
+        QVERIFY(w.picOpened->isEnabled());
+        w.ctrlCommand(3); // "Select Start Position" shows the start marker
+        QVERIFY(w.topHandle[1]->isVisible());
+    }
+
     // Two windows each keep their own sound: a save from one cuts its own audio, closing the
     // other removes only that one's files; folders of programs that are gone are removed.
     void eachWindowHasItsOwnScratch() {
