@@ -1,6 +1,7 @@
 // Morphix, the converter: one instance at a time, message boxes and real dialogs, the main
 // window.
 #include "Dialogs.h"
+#include "FileArguments.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
 #include "ProgramStart.h"
@@ -9,13 +10,15 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     const sonvera::ProgramInfo info{
         QStringLiteral("morphix"), QStringLiteral("Morphix"), QStringLiteral("[FILE|FOLDER]..."),
         QStringLiteral(
             "Converts audio and video files to MP3, WMA, OGG, WAV, FLAC, AC3, AAC, AMR or MPG.")};
-    if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
+    QStringList files;
+    if (const auto status = sonvera::answerProgramOptions(argc, argv, info, &files)) {
         return *status;
     }
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
@@ -29,10 +32,19 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     sonvera::SingleInstance instance(QStringLiteral("morphix"));
-    if (!instance.acquire()) {
+    if (!instance.acquire(sonvera::handOverArguments(files))) {
         return 0;
     }
     sonvera::morphix::frmMain window;
+    // Files and folders named on the command line, now or by a later start, are queued in
+    // order as a drop on the list queues them.
+    const auto queue = [&window](const QStringList& named) {
+        window.queueDropped(sonvera::filesOfArguments(named));
+    };
+    sonvera::acceptHandOvers(instance, &window, queue);
     window.show();
+    if (!files.isEmpty()) {
+        QTimer::singleShot(0, &window, [queue, files] { queue(files); });
+    }
     return app.exec();
 }

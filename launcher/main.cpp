@@ -1,5 +1,6 @@
 // The suite launcher: one window that starts the suite's programs.
 #include "ArtKit.h"
+#include "FileArguments.h"
 #include "LauncherWindow.h"
 #include "ProgramOptions.h"
 #include "SingleInstance.h"
@@ -20,12 +21,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Sonvera"));
     app.setStyleSheet(sonvera::art::styleSheet(sonvera::art::Product::Suite));
 
-    // A second launcher (a program exiting while one is open) leaves the first one alone.
+    // A second launcher (a program exiting while one is open) brings the first one to the
+    // front instead.
     sonvera::SingleInstance instance(QStringLiteral("sonvera"));
     if (!instance.acquire()) {
         return 0;
     }
     sonvera::LauncherWindow window;
+    sonvera::acceptHandOvers(instance, &window, [](const QStringList&) {});
     window.show();
     return QApplication::exec();
 }

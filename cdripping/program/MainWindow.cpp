@@ -234,6 +234,13 @@ void MainWindow::refresh() {
     Timer1->start();
 }
 
+void MainWindow::addImage(const QString& path) {
+    cd::CdDrive::addSessionImage(path);
+    if (!m_ripping) {
+        refresh();
+    }
+}
+
 void MainWindow::browsePath() {
     QString folder = BrowseForFolder(this, QStringLiteral("Please select a folder:"));
     const int nul = static_cast<int>(folder.indexOf(QChar(0)));

@@ -112,13 +112,7 @@ void frmMain::buildControls() {
 
     LV = new JobListView(this);
     setUpFileList(LV, &m_jobs, rect(255, 2220, 6825, 4110), 70);
-    connect(LV, &JobListView::filesDropped, this, [this](const QStringList& paths) {
-        addPaths(paths);
-        if (!m_jobs.isEmpty()) {
-            QCoreApplication::processEvents();
-            picText->hide();
-        }
-    });
+    connect(LV, &JobListView::filesDropped, this, &frmMain::queueDropped);
 
     picText = new QWidget(this);
     picText->setObjectName(QStringLiteral("picText"));

@@ -57,6 +57,10 @@ public:
     void chooseOutputFolder();
     void exitCommand();
 
+    // Appends the paths to the job list as a drop on the list does (files named on the
+    // command line come this way too).
+    void queueDropped(const QStringList& paths);
+
 protected:
     void cleanUpAtExit() override;
     void surfaceHovered() override;

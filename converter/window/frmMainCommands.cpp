@@ -53,6 +53,14 @@ void frmMain::addPaths(const QStringList& paths) {
     m_jobs.addAll(paths);
 }
 
+void frmMain::queueDropped(const QStringList& paths) {
+    addPaths(paths);
+    if (!m_jobs.isEmpty()) {
+        QCoreApplication::processEvents();
+        picText->hide();
+    }
+}
+
 void frmMain::updateHint() {
     picText->setVisible(m_jobs.isEmpty());
 }
