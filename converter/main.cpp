@@ -36,11 +36,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     sonvera::morphix::frmMain window;
-    // Files and folders named on the command line, now or by a later start, are queued in
-    // order as a drop on the list queues them.
-    const auto queue = [&window](const QStringList& named) {
-        window.queueDropped(sonvera::filesOfArguments(named));
-    };
+    const auto queue = [&window](const QStringList& named) { window.queueNamed(named); };
     sonvera::acceptHandOvers(instance, &window, queue);
     window.show();
     if (!files.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "CutterCommands.h"
 #include "CutterLayout.h"
 #include "DOSOutputs.h"
+#include "DesktopNotice.h"
 #include "Dialogs.h"
 #include "FolderTree.h"
 #include "FreeName.h"
@@ -655,13 +656,18 @@ void frmMain::saveCompleted() {
     }
     const QString path = txtSave->text();
     const QFileInfo out(path);
+    // Whether the user is at the window is read before a message or the folder covers it.
+    const bool atWindow = isActiveWindow();
     if (!objDOS1->lastRunSucceeded() || !out.exists() || out.size() == 0) {
         const QString reason = objDOS1->lastErrorLine().trimmed();
-        showMessage(QStringLiteral("The section could not be saved to %1.").arg(path) +
-                        (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+        const QString text = QStringLiteral("The section could not be saved to %1.").arg(path);
+        sonvera::announceJobEnd(windowTitle(), text, atWindow);
+        showMessage(text + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
                     MessageIcon::Warning);
         return;
     }
+    sonvera::announceJobEnd(windowTitle(), QStringLiteral("The section was saved to %1.").arg(path),
+                            atWindow);
     if (afterSaveChoice == 0) {
         sonvera::shellOpen(QUrl::fromLocalFile(sonvera::ParsePath(path)));
     }

@@ -3,6 +3,7 @@
 #include "FileListView.h"
 
 #include "ArtKit.h"
+#include "DesktopNotice.h"
 #include "FileSearch.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
@@ -184,6 +185,13 @@ void frmMain::buildControls() {
     connect(&m_run, &MergeRun::progressChanged, this, [this](double bar, const QString& label) {
         imgPB->resize(sonvera::twips::px(bar), imgPB->height());
         lblPB->setText(label);
+        // The end of a merge is told on the desktop too when the user is elsewhere.
+        if (label == QLatin1String("Done.") || label == QLatin1String("Failed.")) {
+            sonvera::announceJobEnd(
+                windowTitle(),
+                label == QLatin1String("Done.") ? label + u'\n' + m_run.outputFile() : label,
+                isActiveWindow());
+        }
     });
 
     lblTxt = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
+#include "DesktopNotice.h"
 #include "Dialogs.h"
 #include "InstallPaths.h"
 #include "Layout.h"
@@ -50,6 +51,20 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, doub
     b->setObjectName(QString::fromLatin1(name));
     place(b, l, t, w, h);
     return b;
+}
+
+// The end of a rip in one line, for the desktop notice.
+QString ripSummary(const RipResult& result) {
+    QString text = result.written.size() == 1
+                       ? QStringLiteral("1 track ripped")
+                       : QStringLiteral("%1 tracks ripped").arg(result.written.size());
+    if (!result.failures.isEmpty()) {
+        text += QStringLiteral(", %1 failed").arg(result.failures.size());
+    }
+    if (result.cancelled) {
+        text += QStringLiteral(", cancelled");
+    }
+    return text + u'.';
 }
 
 } // namespace
@@ -296,6 +311,7 @@ void MainWindow::start() {
     if (!result.started) {
         return;
     }
+    sonvera::announceJobEnd(windowTitle(), ripSummary(result), isActiveWindow());
     if (!result.failures.isEmpty()) {
         QStringList lines;
         for (const RipFailure& f : result.failures) {

@@ -2,10 +2,13 @@
 // settings file, the job list commands (dialog, folder, drops, removal), command words, the
 // options dialog's checks and file, links, the output folder choice and the empty-queue start.
 #include "CommandTable.h"
+#include "FileArguments.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "Reminder.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
+#include "SingleInstance.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -314,6 +317,49 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // Files and folders named on the command line are queued in order; a folder stands for
+    // the regular files under it.
+    void namedFilesAndFoldersAreQueuedInOrder() {
+        const QString tree = install->makeDir("named");
+        install->makeDir("named/sub");
+        touch(tree + "/one.wav");
+        touch(tree + "/sub/two.mp3");
+        QCOMPARE(run("mkfifo", {tree + "/pipe.mp3"}), 0);
+        touch(install->path("first.flac"));
+        w->queueNamed({install->path("first.flac"), tree, install->path("missing.ogg")});
+        QCOMPARE(w->jobs().entries(),
+                 (QStringList{install->path("first.flac"), tree + "/one.wav", tree + "/sub/two.mp3",
+                              install->path("missing.ogg")}));
+        QVERIFY(!child<QWidget>("picText")->isVisible());
+    }
+
+    // A later start of the real program hands its files, made absolute against its own
+    // working folder, to the running copy's window and ends with status 0.
+    void secondStartHandsItsFilesToTheWindow() {
+        const QString base = install->makeDir("tmpbase");
+        setScratchRoot({});
+        setScratchTempBase(base);
+        SingleInstance instance(QStringLiteral("morphix"));
+        QVERIFY(instance.acquire());
+        acceptHandOvers(instance, w.get(),
+                        [this](const QStringList& named) { w->queueNamed(named); });
+        touch(install->path("a.wav"));
+        touch(install->path("-b.mp3"));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", base);
+        env.insert("HOME", install->makeDir("home"));
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(install->folder());
+        second.start(distDir() + "/morphix", {"a.wav", "--", "-b.mp3"});
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(w->jobs().entries(),
+                 (QStringList{install->path("a.wav"), install->path("-b.mp3")}));
+        setScratchTempBase({});
     }
 };
 

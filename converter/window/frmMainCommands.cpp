@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "DropTargets.h"
+#include "FileArguments.h"
 #include "FileSearch.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
@@ -59,6 +60,10 @@ void frmMain::queueDropped(const QStringList& paths) {
         QCoreApplication::processEvents();
         picText->hide();
     }
+}
+
+void frmMain::queueNamed(const QStringList& named) {
+    queueDropped(filesOfArguments(named));
 }
 
 void frmMain::updateHint() {
