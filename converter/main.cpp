@@ -2,6 +2,7 @@
 // window.
 #include "Dialogs.h"
 #include "FileArguments.h"
+#include "FocusRing.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
 #include "ProgramStart.h"
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Morphix"));
     QApplication app(argc, argv);
+    sonvera::useKeyboardAccess();
     sonvera::setScratchProgram(QStringLiteral("morphix"));
     QApplication::setApplicationName(QStringLiteral("Morphix"));
     sonvera::setProductName(QStringLiteral("Morphix"));

@@ -251,12 +251,13 @@ void frmMain::about() {
 }
 
 void frmMain::showSettings() {
-    if (m_setting) {
-        m_setting->raise();
-        return;
+    if (!m_setting) {
+        m_setting = new frmSetting(this);
     }
-    m_setting = new frmSetting(this);
     m_setting->show();
+    m_setting->raise();
+    // The keys go to the dialog (Tab through its controls, Escape as Back).
+    m_setting->activateWindow();
 }
 
 void frmMain::randomCutter() {

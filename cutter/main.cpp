@@ -1,6 +1,7 @@
 // The cutter program: one skinned main window.
 #include "Dialogs.h"
 #include "FileArguments.h"
+#include "FocusRing.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
 #include "ProgramStart.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Trimora"));
     QApplication app(argc, argv);
+    sonvera::useKeyboardAccess();
     sonvera::setScratchProgram(
         QStringLiteral("trimora/%1").arg(QCoreApplication::applicationPid()));
     QApplication::setApplicationName(QStringLiteral("Trimora"));

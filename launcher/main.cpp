@@ -1,6 +1,7 @@
 // The suite launcher: one window that starts the suite's programs.
 #include "ArtKit.h"
 #include "FileArguments.h"
+#include "FocusRing.h"
 #include "LauncherWindow.h"
 #include "ProgramOptions.h"
 #include "SingleInstance.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Sonvera"));
     QApplication app(argc, argv);
+    sonvera::useKeyboardAccess();
     QApplication::setApplicationName(QStringLiteral("sonvera"));
     QApplication::setApplicationDisplayName(QStringLiteral("Sonvera"));
     app.setStyleSheet(sonvera::art::styleSheet(sonvera::art::Product::Suite));

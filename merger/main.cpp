@@ -2,6 +2,7 @@
 #include "ArtKit.h"
 #include "Dialogs.h"
 #include "FileArguments.h"
+#include "FocusRing.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
 #include "ProgramStart.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Fusilo"));
     QApplication app(argc, argv);
+    sonvera::useKeyboardAccess();
     sonvera::setScratchProgram(QStringLiteral("fusilo"));
     QApplication::setApplicationName(QStringLiteral("Fusilo"));
     sonvera::setProductName(QStringLiteral("Fusilo"));

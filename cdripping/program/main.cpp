@@ -1,6 +1,7 @@
 // The CD ripping program: one running copy, its window, and the launcher at the end.
 #include "Dialogs.h"
 #include "FileArguments.h"
+#include "FocusRing.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Discora"));
     QApplication app(argc, argv);
+    sonvera::useKeyboardAccess();
     sonvera::setScratchProgram(QStringLiteral("discora"));
     sonvera::setProductName(QStringLiteral("Discora"));
     sonvera::useMessageBoxes();

@@ -1,6 +1,7 @@
 // The ripping window driven end to end over a disc image: listing, ticks, the panels,
 // Browse, ripping to MP3 with the total bar, Cancel, and the program without any drive.
 #include "DiscImage.h"
+#include "FocusRing.h"
 #include "MainWindow.h"
 #include "Shell.h"
 #include "TestSupport.h"
@@ -290,6 +291,21 @@ private slots:
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_beeps, 0);
         QVERIFY(!w->Timer1->isActive());
+    }
+
+    // Kept last: an image named on the command line stays listed for the rest of the run.
+    // Without a list file the image so named is the drive, its tracks listed; every button is
+    // reached with Tab and named for screen readers.
+    void imageNamedOnTheCommandLineAndKeyboardUse() {
+        sonvera::useKeyboardAccess();
+        MainWindow w;
+        w.addImage(m_image.cuePath);
+        w.load();
+        w.show();
+        QVERIFY(test::waitUntil([&] { return !w.Timer1->isActive(); }, 10000));
+        QVERIFY(w.cboDevices->findText("disc.cue", Qt::MatchEndsWith) >= 0);
+        QCOMPARE(w.lvwTracks->topLevelItemCount(), 4); // three audio tracks, one data track
+        QCOMPARE(test::keyboardProblems(&w).join(", "), QString());
     }
 };
 

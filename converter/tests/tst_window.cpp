@@ -3,6 +3,7 @@
 // options dialog's checks and file, links, the output folder choice and the empty-queue start.
 #include "CommandTable.h"
 #include "FileArguments.h"
+#include "FocusRing.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "Reminder.h"
@@ -317,6 +318,38 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // Every button is reached with Tab and named; Return presses the focused one; Delete
+    // removes the selected entry (not during a run); Escape closes the options dialog.
+    void keyboardUse() {
+        useKeyboardAccess();
+        QCOMPARE(keyboardProblems(w.get()).join(", "), QString());
+        auto* add = child<HoverImage>("imgToolbar0");
+        for (int i = 0; i < 100 && QApplication::focusWidget() != add; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), add);
+        DialogAnswers dialogs;
+        dialogs.answers << std::nullopt;
+        QTest::keyClick(add, Qt::Key_Return);
+        QCOMPARE(dialogs.requests.size(), 1);
+
+        w->jobs().addAll({"/m/1.mp3", "/m/2.mp3", "/m/3.mp3"});
+        auto* view = child<QTreeView>("LV");
+        view->setFocus();
+        view->setCurrentIndex(w->jobs().index(1, 0));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(w->jobs().entries(), (QStringList{"/m/1.mp3", "/m/3.mp3"}));
+
+        bool shown = false;
+        whenOptionsOpen([&](QDialog* d) {
+            shown = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w->txtAction()->setText("menuOption"); // returns once the dialog is closed
+        QVERIFY(shown);
+        QVERIFY(!QFile::exists(install->path("options_morphix.ini")));
     }
 
     // Files and folders named on the command line are queued in order; a folder stands for

@@ -2,6 +2,7 @@
 // open dialog, a folder and drops, the move and remove commands, the options dialog, and
 // whole merges with the real sox on media made here, checked with ffprobe.
 #include "DOSOutputs.h"
+#include "FocusRing.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "MergerSettings.h"
@@ -135,6 +136,7 @@ private slots:
     void unreadableFileIsReported();
     void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
+    void keyboardUse();
 };
 
 void WindowTest::startsWithDefaultsAndSavesOnExit() {
@@ -545,6 +547,15 @@ void WindowTest::secondStartEndsAtOnce() {
     QElapsedTimer clock;
     const int rc = t::run(t::distDir() + "/fusilo", {}, nullptr, 20000);
     QCOMPARE(rc, 0);
+}
+
+// Every button is reached with Tab and named for screen readers.
+void WindowTest::keyboardUse() {
+    t::TestInstall install;
+    sonvera::useKeyboardAccess();
+    frmMain w;
+    w.show();
+    QCOMPARE(t::keyboardProblems(&w).join(", "), QString());
 }
 
 // The user's own sox, running all along, is neither ended by the clean-up of strays nor
