@@ -54,8 +54,10 @@ public:
 QString PickOpenFile(QWidget* owner, const QString& title, const QString& folder,
                      const QString& filter);
 
-// The folder browser: the chosen folder, or an empty text when cancelled.
+// The folder browser: the chosen folder, or an empty text when cancelled. It opens at
+// `startFolder` (the current choice), or at its nearest folder that exists.
 QString BrowseForFolder(QWidget* owner,
-                        const QString& title = QStringLiteral("Please select a folder:"));
+                        const QString& title = QStringLiteral("Please select a folder:"),
+                        const QString& startFolder = QString());
 
 } // namespace sonvera

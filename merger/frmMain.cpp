@@ -424,7 +424,9 @@ void frmMain::addFile() {
 }
 
 void frmMain::AddFolder() {
-    const QString folder = sonvera::BrowseForFolder(this);
+    // The chooser opens where the last pick was made.
+    const QString folder =
+        sonvera::BrowseForFolder(this, QStringLiteral("Please select a folder:"), m_lastFolder);
     picText->show();
     lblText->setText(QStringLiteral("Searching Files..."));
     QCoreApplication::processEvents();
@@ -559,7 +561,8 @@ void frmMain::setBusy(bool busy) {
 }
 
 void frmMain::chooseOutputFolder() {
-    const QString folder = sonvera::BrowseForFolder(this);
+    const QString folder =
+        sonvera::BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     txtPath->setText(folder.isEmpty() ? defaultOutputFolder() : folder);
 }
 

@@ -257,7 +257,8 @@ void MainWindow::addImage(const QString& path) {
 }
 
 void MainWindow::browsePath() {
-    QString folder = BrowseForFolder(this, QStringLiteral("Please select a folder:"));
+    QString folder =
+        BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     const int nul = static_cast<int>(folder.indexOf(QChar(0)));
     if (nul >= 0) {
         folder.truncate(nul);

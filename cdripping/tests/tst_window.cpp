@@ -296,7 +296,7 @@ private slots:
     // Kept last: an image named on the command line stays listed for the rest of the run.
     // Without a list file the image so named is the drive, its tracks listed; every button is
     // reached with Tab and named for screen readers.
-    void imageNamedOnTheCommandLineAndKeyboardUse() {
+    void imageNamedOnTheCommandLineKeyboardAndChooser() {
         sonvera::useKeyboardAccess();
         MainWindow w;
         w.addImage(m_image.cuePath);
@@ -306,6 +306,14 @@ private slots:
         QVERIFY(w.cboDevices->findText("disc.cue", Qt::MatchEndsWith) >= 0);
         QCOMPARE(w.lvwTracks->topLevelItemCount(), 4); // three audio tracks, one data track
         QCOMPARE(test::keyboardProblems(&w).join(", "), QString());
+
+        // The output folder's chooser opens at the output folder.
+        const QString current = w.txtPath->text();
+        test::DialogAnswers answers;
+        answers.answers = {std::nullopt};
+        QTest::mouseClick(w.cmdBrowsePath, Qt::LeftButton);
+        QCOMPARE(answers.requests.size(), 1);
+        QCOMPARE(answers.requests[0].startFolder, current);
     }
 };
 

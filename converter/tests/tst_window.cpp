@@ -352,6 +352,23 @@ private slots:
         QVERIFY(!QFile::exists(install->path("options_morphix.ini")));
     }
 
+    // The folder choosers open where the current choice is: the output folder's at the output
+    // folder, the add-folder one where the last file was picked.
+    void folderChoosersOpenAtTheCurrentChoice() {
+        const QString picked = install->makeDir("picked");
+        touch(picked + "/one.wav");
+        DialogAnswers dialogs;
+        dialogs.answers << install->folder() << picked + "/one.wav" << std::nullopt;
+        const QString before = child<QLineEdit>("txtPath")->text();
+        QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
+        QTest::mouseClick(child<HoverImage>("imgToolbar0"), Qt::LeftButton);
+        QTest::mouseClick(child<HoverImage>("imgToolbar6"), Qt::LeftButton);
+        QCOMPARE(dialogs.requests.size(), 3);
+        QCOMPARE(dialogs.requests[0].startFolder, before);
+        QCOMPARE(dialogs.requests[2].kind, FileDialogRequest::Kind::Folder);
+        QCOMPARE(dialogs.requests[2].startFolder, picked + "/"); // ParsePath keeps the separator
+    }
+
     // Files and folders named on the command line are queued in order; a folder stands for
     // the regular files under it.
     void namedFilesAndFoldersAreQueuedInOrder() {

@@ -96,7 +96,9 @@ void frmMain::addFile() {
 }
 
 void frmMain::AddFolder() {
-    const QString folder = BrowseForFolder(this);
+    // The chooser opens where the last pick was made.
+    const QString folder =
+        BrowseForFolder(this, QStringLiteral("Please select a folder:"), m_lastFolder);
     picText->show();
     lblText->setText(QStringLiteral("Searching Files..."));
     lblText->show();
@@ -160,7 +162,8 @@ void frmMain::openWebsite() {
 }
 
 void frmMain::chooseOutputFolder() {
-    const QString folder = BrowseForFolder(this);
+    const QString folder =
+        BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     txtPath->setText(folder.isEmpty() ? defaultOutputFolder() : folder);
 }
 

@@ -137,6 +137,7 @@ private slots:
     void leavingDuringAMergeDoesNotWaitForTheTool();
     void secondStartEndsAtOnce();
     void keyboardUse();
+    void outputChooserOpensAtTheCurrentChoice();
 };
 
 void WindowTest::startsWithDefaultsAndSavesOnExit() {
@@ -556,6 +557,18 @@ void WindowTest::keyboardUse() {
     frmMain w;
     w.show();
     QCOMPARE(t::keyboardProblems(&w).join(", "), QString());
+}
+
+void WindowTest::outputChooserOpensAtTheCurrentChoice() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
+    t::DialogAnswers dialogs;
+    dialogs.answers << std::nullopt;
+    QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests[0].startFolder, install.path("out"));
 }
 
 // The user's own sox, running all along, is neither ended by the clean-up of strays nor
