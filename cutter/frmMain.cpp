@@ -163,6 +163,9 @@ void frmMain::startUp() {
     m_scratch.ensure();
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The window, not its first button, has the keys when it comes up: Space plays, the
+    // arrows move the marker; Tab goes on to the buttons.
+    setFocus();
     for (int i = 0; i < 3; ++i)
         letEventsRun();
     Timer2->start();

@@ -844,8 +844,13 @@ private slots:
     // settings dialog as Back does.
     void keyboardUse() {
         sonvera::useKeyboardAccess();
+        MessageRecorder messages;
         frmMain w;
         w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), &w); // the window's own keys work at once
+        openThroughButton(w, tone20, messages);
         QCOMPARE(keyboardProblems(&w).join(", "), QString());
         w.txtAction()->setText("Setting");
         QPointer<frmSetting> s = w.settingDialog();
