@@ -13,7 +13,6 @@
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace sonvera::cd {
@@ -97,20 +96,6 @@ struct CdDrive::Reader {
     }
 };
 
-namespace {
-QStringList& sessionImages() {
-    static QStringList images;
-    return images;
-}
-} // namespace
-
-void CdDrive::addSessionImage(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!sessionImages().contains(absolute)) {
-        sessionImages().append(absolute);
-    }
-}
-
 QString CdDrive::imageListFile() {
     return settingsFile(QStringLiteral("discora_images.ini"));
 }
@@ -135,14 +120,6 @@ CdDrive::CdDrive() {
             if (QFileInfo(path).isFile()) {
                 m_sources.append({QFileInfo(path).fileName(), path, true});
             }
-        }
-    }
-    for (const QString& path : std::as_const(sessionImages())) {
-        const bool listed = std::any_of(m_sources.cbegin(), m_sources.cend(), [&](const Source& s) {
-            return s.image && QFileInfo(s.path) == QFileInfo(path);
-        });
-        if (!listed && QFileInfo(path).isFile()) {
-            m_sources.append({QFileInfo(path).fileName(), path, true});
         }
     }
     // Letters run from D to Z.

@@ -1,10 +1,10 @@
 #pragma once
 // The CD drives of the machine, and the disc images named in "discora_images.ini" (in the
-// user's config folder, or beside the program), each standing as one more drive. Drives are
-// lettered D:, E:, ... in the order the CD library reports them, the images following. One drive is
-// current (its table of contents is listed); one track at a time can be opened for reading, by a
-// path of the form "D:\Track01.cda", and is read sector by sector with full verification and jitter
-// correction. The drive is also the PCM source of the PCMPreparator.
+// user's config folder, or beside the program), each standing as one more drive. Drives are lettered D:, E:, ... in the
+// order the CD library reports them, the images following. One drive is current (its
+// table of contents is listed); one track at a time can be opened for reading, by a path
+// of the form "D:\Track01.cda", and is read sector by sector with full verification and
+// jitter correction. The drive is also the PCM source of the PCMPreparator.
 #include "TrackList.h"
 
 #include <QByteArray>
@@ -38,11 +38,6 @@ public:
     // The file that names the disc images, one path per line (relative paths are taken
     // from the folder that holds the list): settingsFile("discora_images.ini").
     static QString imageListFile();
-
-    // Lists one more disc image for as long as the program runs (an image named on the
-    // command line), after those of the list file; the list file is left as it is. The drives
-    // made from then on show it. A path already listed, or not a file, is left out.
-    static void addSessionImage(const QString& path);
 
 private:
     struct Source {

@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
-#include "DesktopNotice.h"
 #include "Dialogs.h"
 #include "InstallPaths.h"
 #include "Layout.h"
@@ -51,20 +50,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, doub
     b->setObjectName(QString::fromLatin1(name));
     place(b, l, t, w, h);
     return b;
-}
-
-// The end of a rip in one line, for the desktop notice.
-QString ripSummary(const RipResult& result) {
-    QString text = result.written.size() == 1
-                       ? QStringLiteral("1 track ripped")
-                       : QStringLiteral("%1 tracks ripped").arg(result.written.size());
-    if (!result.failures.isEmpty()) {
-        text += QStringLiteral(", %1 failed").arg(result.failures.size());
-    }
-    if (result.cancelled) {
-        text += QStringLiteral(", cancelled");
-    }
-    return text + u'.';
 }
 
 } // namespace
@@ -249,16 +234,8 @@ void MainWindow::refresh() {
     Timer1->start();
 }
 
-void MainWindow::addImage(const QString& path) {
-    cd::CdDrive::addSessionImage(path);
-    if (!m_ripping) {
-        refresh();
-    }
-}
-
 void MainWindow::browsePath() {
-    QString folder =
-        BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
+    QString folder = BrowseForFolder(this, QStringLiteral("Please select a folder:"));
     const int nul = static_cast<int>(folder.indexOf(QChar(0)));
     if (nul >= 0) {
         folder.truncate(nul);
@@ -312,7 +289,6 @@ void MainWindow::start() {
     if (!result.started) {
         return;
     }
-    sonvera::announceJobEnd(windowTitle(), ripSummary(result), isActiveWindow());
     if (!result.failures.isEmpty()) {
         QStringList lines;
         for (const RipFailure& f : result.failures) {

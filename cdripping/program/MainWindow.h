@@ -45,12 +45,6 @@ public:
 
     void Samples(const short*, int, int) override {}
 
-public slots:
-    // Lists a disc image as one more drive (an image named on the command line): the drive
-    // list is made again, or, while a rip runs, at the next refresh.
-    void addImage(const QString& path);
-
-public:
     // Controls, named as the program knows them.
     QComboBox* cboDevices = nullptr;
     QPushButton* cmdRefresh = nullptr;

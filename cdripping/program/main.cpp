@@ -1,6 +1,5 @@
 // The CD ripping program: one running copy, its window, and the launcher at the end.
 #include "Dialogs.h"
-#include "FileArguments.h"
 #include "FocusRing.h"
 #include "MainWindow.h"
 #include "Messages.h"
@@ -15,8 +14,7 @@ int main(int argc, char** argv) {
     const sonvera::ProgramInfo info{
         QStringLiteral("discora"), QStringLiteral("Discora"), QStringLiteral("[IMAGE]"),
         QStringLiteral("Rips audio CD tracks, or a disc image, to MP3, WAV, APE or WMA.")};
-    QStringList files;
-    if (const auto status = sonvera::answerProgramOptions(argc, argv, info, &files)) {
+    if (const auto status = sonvera::answerProgramOptions(argc, argv, info)) {
         return *status;
     }
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
@@ -30,19 +28,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     sonvera::SingleInstance instance(QStringLiteral("discora"));
-    if (!instance.acquire(sonvera::handOverArguments(files))) {
+    if (!instance.acquire()) {
         return 0;
     }
     QApplication::setQuitOnLastWindowClosed(false);
     sonvera::discora::MainWindow window;
-    // A disc image named on the command line, now or by a later start, is listed as a drive.
-    const auto listImages = [&window](const QStringList& images) {
-        for (const QString& image : images) {
-            window.addImage(image);
-        }
-    };
-    sonvera::acceptHandOvers(instance, &window, listImages);
-    listImages(files);
     window.load();
     if (!window.hasEnded()) {
         window.show();

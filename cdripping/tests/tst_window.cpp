@@ -1,7 +1,6 @@
 // The ripping window driven end to end over a disc image: listing, ticks, the panels,
 // Browse, ripping to MP3 with the total bar, Cancel, and the program without any drive.
 #include "DiscImage.h"
-#include "FocusRing.h"
 #include "MainWindow.h"
 #include "Shell.h"
 #include "TestSupport.h"
@@ -291,29 +290,6 @@ private slots:
         QVERIFY(m_opened.isEmpty());
         QCOMPARE(m_beeps, 0);
         QVERIFY(!w->Timer1->isActive());
-    }
-
-    // Kept last: an image named on the command line stays listed for the rest of the run.
-    // Without a list file the image so named is the drive, its tracks listed; every button is
-    // reached with Tab and named for screen readers.
-    void imageNamedOnTheCommandLineKeyboardAndChooser() {
-        sonvera::useKeyboardAccess();
-        MainWindow w;
-        w.addImage(m_image.cuePath);
-        w.load();
-        w.show();
-        QVERIFY(test::waitUntil([&] { return !w.Timer1->isActive(); }, 10000));
-        QVERIFY(w.cboDevices->findText("disc.cue", Qt::MatchEndsWith) >= 0);
-        QCOMPARE(w.lvwTracks->topLevelItemCount(), 4); // three audio tracks, one data track
-        QCOMPARE(test::keyboardProblems(&w).join(", "), QString());
-
-        // The output folder's chooser opens at the output folder.
-        const QString current = w.txtPath->text();
-        test::DialogAnswers answers;
-        answers.answers = {std::nullopt};
-        QTest::mouseClick(w.cmdBrowsePath, Qt::LeftButton);
-        QCOMPARE(answers.requests.size(), 1);
-        QCOMPARE(answers.requests[0].startFolder, current);
     }
 };
 
