@@ -3,6 +3,7 @@
 #include "CutterCommands.h"
 #include "CutterLayout.h"
 #include "DOSOutputs.h"
+#include "DesktopNotice.h"
 #include "Dialogs.h"
 #include "FolderTree.h"
 #include "FreeName.h"
@@ -165,6 +166,9 @@ void frmMain::startUp() {
     m_scratch.ensure();
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    // The window, not its first button, has the keys when it comes up: Space plays, the
+    // arrows move the marker; Tab goes on to the buttons.
+    setFocus();
     for (int i = 0; i < 3; ++i)
         letEventsRun();
     Timer2->start();
@@ -253,12 +257,13 @@ void frmMain::about() {
 }
 
 void frmMain::showSettings() {
-    if (m_setting) {
-        m_setting->raise();
-        return;
+    if (!m_setting) {
+        m_setting = new frmSetting(this);
     }
-    m_setting = new frmSetting(this);
     m_setting->show();
+    m_setting->raise();
+    // The keys go to the dialog (Tab through its controls, Escape as Back).
+    m_setting->activateWindow();
 }
 
 void frmMain::randomCutter() {
@@ -709,13 +714,18 @@ void frmMain::saveCompleted() {
     }
     const QString path = txtSave->text();
     const QFileInfo out(path);
+    // Whether the user is at the window is read before a message or the folder covers it.
+    const bool atWindow = isActiveWindow();
     if (!objDOS1->lastRunSucceeded() || !out.exists() || out.size() == 0) {
         const QString reason = objDOS1->lastErrorLine().trimmed();
-        showMessage(QStringLiteral("The section could not be saved to %1.").arg(path) +
-                        (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+        const QString text = QStringLiteral("The section could not be saved to %1.").arg(path);
+        sonvera::announceJobEnd(windowTitle(), text, atWindow);
+        showMessage(text + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
                     MessageIcon::Warning);
         return;
     }
+    sonvera::announceJobEnd(windowTitle(), QStringLiteral("The section was saved to %1.").arg(path),
+                            atWindow);
     if (afterSaveChoice == 0) {
         sonvera::shellOpen(QUrl::fromLocalFile(sonvera::ParsePath(path)));
     }

@@ -199,7 +199,8 @@ void frmMain::buildControls() {
         b->setGeometry(pxRect(box));
         b->setText(text);
         b->setToolTip(tip);
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the keys with the window (Space, arrows, + and -).
+        b->setFocusPolicy(Qt::TabFocus);
         b->setAutoRaise(true);
         return b;
     };

@@ -12,6 +12,7 @@
 #include <QBitmap>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -81,6 +82,7 @@ frmSetting::frmSetting(frmMain* owner)
                                      {sonvera::art::ButtonKind::Caption, sonvera::art::Glyph::Exit,
                                       QString(), sonvera::art::Product::Trimora},
                                      sonvera::art::ButtonState::Hover));
+    Image1->setAccessibleName(QStringLiteral("Close")); // it has no tool tip to go by
     connect(Image1, &sonvera::HoverImage::clicked, this, [this] { close(); });
 
     Timer1 = new QTimer(this);
@@ -131,6 +133,14 @@ void frmSetting::mousePressEvent(QMouseEvent* event) {
         windowHandle()->startSystemMove();
     }
     QWidget::mousePressEvent(event);
+}
+
+void frmSetting::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close(); // as Back
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace trimora

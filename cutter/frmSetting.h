@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: the MP3 bit rate, sample rate and channels of the next save, whether a
 // save ends with a beep, and whether it opens the saved file's folder. OK applies all five and
-// writes the last two to the settings file; Back and the close image change nothing.
+// writes the last two to the settings file; Back, the close image and Escape change nothing.
 #include <QWidget>
 
 class QComboBox;
@@ -33,6 +33,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     frmMain* m_owner;

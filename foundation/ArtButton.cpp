@@ -1,5 +1,8 @@
 #include "ArtButton.h"
 
+#include "FocusRing.h"
+
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace sonvera {
@@ -56,6 +59,28 @@ void ArtButton::paintEvent(QPaintEvent* event) {
     Q_UNUSED(event);
     QPainter painter(this);
     art::paintButton(painter, rect(), m_spec, state());
+    if (hasFocus()) {
+        paintFocusRing(painter, rect());
+    }
+}
+
+bool ArtButton::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTipChange && text().isEmpty() &&
+        (accessibleName().isEmpty() || accessibleName() == m_tipName)) {
+        m_tipName = toolTip();
+        setAccessibleName(m_tipName);
+    }
+    return QAbstractButton::event(event);
+}
+
+void ArtButton::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event); // Space
 }
 
 } // namespace sonvera

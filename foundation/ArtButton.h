@@ -1,6 +1,9 @@
 #pragma once
 // A push button drawn in the suite's look (any ArtKit button kind), with its hover, pressed
 // and disabled pictures, for windows that use live buttons rather than pictures on a face.
+// Tab reaches it, it shows the focus ring while focused, and Return, Enter or Space press it.
+// A button without a caption is named for screen readers by its tool tip unless the window
+// names it itself.
 #include "ArtKit.h"
 
 #include <QAbstractButton>
@@ -21,8 +24,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QString m_tipName; // the accessible name as taken from the tool tip
     art::ButtonSpec m_spec;
 };
 

@@ -111,6 +111,23 @@ std::optional<QString> showFileDialog(QWidget* owner, const FileDialogRequest& r
     return chosen.first();
 }
 
+// `path` when it is a folder, else its nearest parent that is one (a chosen output folder is
+// made only when first used); an empty text when there is none.
+QString nearestFolder(const QString& path) {
+    if (path.isEmpty()) {
+        return {};
+    }
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) {
+            return {};
+        }
+        folder = parent;
+    }
+    return folder;
+}
+
 // The seam first; the real dialog only when no answerer is set and widgets can be shown.
 std::optional<QString> ask(QWidget* owner, const FileDialogRequest& request) {
     if (answerer()) {
@@ -120,8 +137,8 @@ std::optional<QString> ask(QWidget* owner, const FileDialogRequest& request) {
         return std::nullopt; // a dialog that cannot be shown counts as cancelled
     }
     if (request.kind == FileDialogRequest::Kind::Folder) {
-        const QString folder =
-            QFileDialog::getExistingDirectory(owner, request.title, request.startFolder);
+        const QString folder = QFileDialog::getExistingDirectory(
+            owner, request.title, nearestFolder(request.startFolder));
         return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     }
     return showFileDialog(owner, request);

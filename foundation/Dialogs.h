@@ -58,9 +58,9 @@ QString PickOpenFile(QWidget* owner, const QString& title, const QString& folder
                      const QString& filter);
 
 // The folder browser: the chosen folder, or an empty text when cancelled. It opens at
-// `startFolder` when one is given.
+// `startFolder` (the current choice), or at its nearest folder that exists.
 QString BrowseForFolder(QWidget* owner,
                         const QString& title = QStringLiteral("Please select a folder:"),
-                        const QString& startFolder = {});
+                        const QString& startFolder = QString());
 
 } // namespace sonvera

@@ -1,11 +1,46 @@
 #include "HoverImage.h"
 
+#include "FocusRing.h"
+
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace sonvera {
 
+namespace {
+
+// What screen readers see of an overlay: a button they can press.
+class HoverImageAccessible : public QAccessibleWidget {
+public:
+    explicit HoverImageAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && widget()->isEnabled()) {
+            static_cast<HoverImage*>(widget())->click();
+        }
+    }
+};
+
+QAccessibleInterface* hoverImageAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("sonvera::HoverImage") && object && object->isWidgetType()) {
+        return new HoverImageAccessible(static_cast<QWidget*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
 HoverImage::HoverImage(QWidget* parent) : QLabel(parent) {
+    static const bool factory = [] {
+        QAccessible::installFactory(hoverImageAccessible);
+        return true;
+    }();
+    Q_UNUSED(factory);
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_TranslucentBackground);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -50,11 +85,56 @@ void HoverImage::empty() {
 
 void HoverImage::paintEvent(QPaintEvent*) {
     const QPixmap picture = pixmap();
-    if (picture.isNull()) {
+    if (picture.isNull() && !hasFocus()) {
         return;
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, picture);
+    if (!picture.isNull()) {
+        painter.drawPixmap(0, 0, picture);
+    }
+    if (hasFocus()) {
+        paintFocusRing(painter, rect());
+    }
+}
+
+void HoverImage::click() {
+    emit clicked();
+}
+
+bool HoverImage::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTipChange:
+        // A name the window gave itself stays.
+        if (accessibleName().isEmpty() || accessibleName() == m_tipName) {
+            m_tipName = toolTip();
+            setAccessibleName(m_tipName);
+        }
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QLabel::event(event);
+}
+
+void HoverImage::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            click();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 bool HoverImage::isShowing() const {

@@ -5,6 +5,11 @@
 // empties it: overlays of one toolbar form a group that the window empties together, on a
 // hover of another overlay or a move over the bare surface. clicked() comes on a left-button
 // release inside the overlay after a press on it.
+//
+// It is a button for the keyboard and for screen readers too: Tab reaches it (a mouse click
+// leaves the focus where it was), it shows the focus ring while focused, and Return, Enter or
+// Space press it (clicked()). Screen readers see a button named by its accessible name, which
+// follows the tool tip unless the window names it itself.
 #include <QLabel>
 #include <QPixmap>
 
@@ -27,6 +32,8 @@ public:
     void showPressed();
     void empty();
     bool isShowing() const;
+    // Presses the overlay as a click does (the keys and screen readers use it).
+    void click();
 
 signals:
     void hovered();
@@ -38,6 +45,8 @@ protected:
     // Draws the picture as it is, also while disabled: a disabled overlay keeps the face's look
     // instead of the style's greyed copy of the whole picture.
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,6 +57,7 @@ private:
     bool m_showing = false;
     bool m_down = false;
     bool m_autoHover = true;
+    QString m_tipName; // the accessible name as taken from the tool tip
 };
 
 // A plain picture laid exactly under an overlay (hidden until shown), for showing a button

@@ -47,6 +47,8 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QWidget(parent) {
             this);
         button->setObjectName(QStringLiteral("start_") + entry.executable);
         button->setToolTip(QStringLiteral("Start ") + art::productName(entry.product));
+        // Screen readers say which program each of the alike Start buttons starts.
+        button->setAccessibleName(art::productName(entry.product));
         const QRect card = cardRect(i);
         button->setGeometry(card.right() - 128 - 14, card.center().y() - 23, 128, 46);
         connect(button, &ArtButton::clicked, this, [this, exe = entry.executable] {

@@ -3,6 +3,7 @@
 #include "FileListView.h"
 
 #include "ArtKit.h"
+#include "DesktopNotice.h"
 #include "FileSearch.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
@@ -197,6 +198,13 @@ void frmMain::buildControls() {
         // whole text stays in the tip.
         lblPB->setText(lblPB->fontMetrics().elidedText(label, Qt::ElideMiddle, lblPB->width()));
         lblPB->setToolTip(lblPB->text() == label ? QString() : label);
+        // The end of a merge is told on the desktop too when the user is elsewhere.
+        if (label.startsWith(QLatin1String("Done: ")) || label == QLatin1String("Failed.")) {
+            sonvera::announceJobEnd(
+                windowTitle(),
+                label == QLatin1String("Failed.") ? label : label + u'\n' + m_run.outputFile(),
+                isActiveWindow());
+        }
     });
 
     lblTxt = new QLabel(this);
@@ -443,7 +451,9 @@ void frmMain::addFile() {
 }
 
 void frmMain::AddFolder() {
-    const QString folder = sonvera::BrowseForFolder(this);
+    // The chooser opens where the last pick was made.
+    const QString folder =
+        sonvera::BrowseForFolder(this, QStringLiteral("Please select a folder:"), m_lastFolder);
     picText->show();
     lblText->setText(QStringLiteral("Searching Files..."));
     QCoreApplication::processEvents();

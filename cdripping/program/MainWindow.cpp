@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
+#include "DesktopNotice.h"
 #include "Dialogs.h"
 #include "ImageList.h"
 #include "InstallPaths.h"
@@ -310,7 +311,8 @@ void MainWindow::refresh() {
 }
 
 void MainWindow::browsePath() {
-    QString folder = BrowseForFolder(this, QStringLiteral("Please select a folder:"));
+    QString folder =
+        BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     const int nul = static_cast<int>(folder.indexOf(QChar(0)));
     if (nul >= 0) {
         folder.truncate(nul);
@@ -368,7 +370,11 @@ void MainWindow::start() {
     if (!result.started) {
         return;
     }
-    showStatus(ripSummary(result, job.outputFolder));
+    // Read before the output folder opens over the window.
+    const bool atWindow = isActiveWindow();
+    const QString summary = ripSummary(result, job.outputFolder);
+    showStatus(summary);
+    announceJobEnd(windowTitle(), summary, atWindow);
     if (!result.failures.isEmpty()) {
         QStringList lines;
         for (const RipFailure& f : result.failures) {

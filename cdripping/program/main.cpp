@@ -1,6 +1,8 @@
 // The CD ripping program: one running copy, its window, and the launcher at the end. Disc
 // images named on the command line (or by a later start) are listed as drives.
 #include "Dialogs.h"
+#include "FileArguments.h"
+#include "FocusRing.h"
 #include "MainWindow.h"
 #include "Messages.h"
 #include "ProgramOptions.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     // The desktop entry's id: desktops match the program's windows to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.sonvera.Discora"));
     QApplication app(argc, argv);
+    sonvera::useKeyboardAccess();
     sonvera::setScratchProgram(QStringLiteral("discora"));
     sonvera::setProductName(QStringLiteral("Discora"));
     sonvera::useMessageBoxes();
@@ -28,18 +31,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     sonvera::SingleInstance instance(QStringLiteral("discora"));
-    if (!instance.acquire(images)) {
+    if (!instance.acquire(sonvera::handOverArguments(images))) {
         return 0;
     }
     QApplication::setQuitOnLastWindowClosed(false);
     sonvera::discora::MainWindow window;
-    QObject::connect(&instance, &sonvera::SingleInstance::argumentsArrived, &window,
-                     [&window](const QStringList& paths) {
-                         window.openImages(paths);
-                         window.showNormal();
-                         window.raise();
-                         window.activateWindow();
-                     });
+    sonvera::acceptHandOvers(instance, &window,
+                             [&window](const QStringList& paths) { window.openImages(paths); });
     window.openImages(images);
     window.load();
     if (!window.hasEnded()) {

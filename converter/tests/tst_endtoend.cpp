@@ -3,8 +3,10 @@
 // of the nine formats and once with the cut window; outputs checked with ffprobe. A run with
 // an unreadable file finishes the others and names the failed one.
 #include "CommandTable.h"
+#include "DesktopNotice.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
+#include "NoticeRecorder.h"
 #include "ProcessList.h"
 #include "Reminder.h"
 #include "ScratchRoot.h"
@@ -671,6 +673,30 @@ private slots:
                 last = percent;
             }
         }
+    }
+
+    // The end of a run is told on the desktop when the user is at another window, with the
+    // result the window shows; a user at the window gets no notice.
+    void runEndIsNoticedOnlyWhenTheUserIsElsewhere() {
+        NoticeRecorder notices;
+        QVERIFY(notices.isReady());
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!w->isActiveWindow());
+        w->jobs().addAll({media + "/plain.wav"});
+        convertAndWait();
+        QTRY_COMPARE_WITH_TIMEOUT(notices.notices, QStringList{"Morphix|Done."}, 10000);
+
+        elsewhere.hide();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        w->jobs().addAll({media + "/plain.wav"});
+        convertAndWait();
+        // Notices arrive in the order sent: once this marker is there, none came before it.
+        QVERIFY(announceJobEnd("Test", "marker", false));
+        QTRY_COMPARE_WITH_TIMEOUT(notices.notices.size(), 2, 10000);
+        QCOMPARE(notices.notices.last(), QString("Test|marker"));
     }
 
     // Converting into the inputs' own folder: an output never replaces a queued input, neither

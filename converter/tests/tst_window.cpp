@@ -2,10 +2,14 @@
 // settings file, the job list commands (dialog, folder, drops, removal), command words, the
 // options dialog's checks and file, links, the output folder choice and the empty-queue start.
 #include "CommandTable.h"
+#include "FileArguments.h"
+#include "FocusRing.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "Reminder.h"
+#include "ScratchRoot.h"
 #include "Shell.h"
+#include "SingleInstance.h"
 #include "TestSupport.h"
 #include "frmMain.h"
 
@@ -320,6 +324,98 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         first.kill();
         first.waitForFinished();
+    }
+
+    // Every button is reached with Tab and named; Return presses the focused one; Delete
+    // removes the selected entry (not during a run); Escape closes the options dialog.
+    void keyboardUse() {
+        useKeyboardAccess();
+        QCOMPARE(keyboardProblems(w.get()).join(", "), QString());
+        auto* add = child<HoverImage>("imgToolbar0");
+        for (int i = 0; i < 100 && QApplication::focusWidget() != add; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), add);
+        DialogAnswers dialogs;
+        dialogs.answers << std::nullopt;
+        QTest::keyClick(add, Qt::Key_Return);
+        QCOMPARE(dialogs.requests.size(), 1);
+
+        w->jobs().addAll({"/m/1.mp3", "/m/2.mp3", "/m/3.mp3"});
+        auto* view = child<QTreeView>("LV");
+        view->setFocus();
+        view->setCurrentIndex(w->jobs().index(1, 0));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(w->jobs().entries(), (QStringList{"/m/1.mp3", "/m/3.mp3"}));
+
+        bool shown = false;
+        whenOptionsOpen([&](QDialog* d) {
+            shown = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w->txtAction()->setText("menuOption"); // returns once the dialog is closed
+        QVERIFY(shown);
+        QVERIFY(!QFile::exists(install->path("options_morphix.ini")));
+    }
+
+    // The folder choosers open where the current choice is: the output folder's at the output
+    // folder, the add-folder one where the last file was picked.
+    void folderChoosersOpenAtTheCurrentChoice() {
+        const QString picked = install->makeDir("picked");
+        touch(picked + "/one.wav");
+        DialogAnswers dialogs;
+        dialogs.answers << install->folder() << picked + "/one.wav" << std::nullopt;
+        const QString before = child<QLineEdit>("txtPath")->text();
+        QTest::mouseClick(child<QPushButton>("cmdBrowse"), Qt::LeftButton);
+        QTest::mouseClick(child<HoverImage>("imgToolbar0"), Qt::LeftButton);
+        QTest::mouseClick(child<HoverImage>("imgToolbar6"), Qt::LeftButton);
+        QCOMPARE(dialogs.requests.size(), 3);
+        QCOMPARE(dialogs.requests[0].startFolder, before);
+        QCOMPARE(dialogs.requests[2].kind, FileDialogRequest::Kind::Folder);
+        QCOMPARE(dialogs.requests[2].startFolder, picked + "/"); // ParsePath keeps the separator
+    }
+
+    // Files and folders named on the command line are queued in order; a folder stands for
+    // the regular files under it.
+    void namedFilesAndFoldersAreQueuedInOrder() {
+        const QString tree = install->makeDir("named");
+        install->makeDir("named/sub");
+        touch(tree + "/one.wav");
+        touch(tree + "/sub/two.mp3");
+        QCOMPARE(run("mkfifo", {tree + "/pipe.mp3"}), 0);
+        touch(install->path("first.flac"));
+        w->queueNamed({install->path("first.flac"), tree, install->path("missing.ogg")});
+        QCOMPARE(w->jobs().entries(),
+                 (QStringList{install->path("first.flac"), tree + "/one.wav", tree + "/sub/two.mp3",
+                              install->path("missing.ogg")}));
+        QVERIFY(!child<QWidget>("picText")->isVisible());
+    }
+
+    // A later start of the real program hands its files, made absolute against its own
+    // working folder, to the running copy's window and ends with status 0.
+    void secondStartHandsItsFilesToTheWindow() {
+        const QString base = install->makeDir("tmpbase");
+        setScratchRoot({});
+        setScratchTempBase(base);
+        SingleInstance instance(QStringLiteral("morphix"));
+        QVERIFY(instance.acquire());
+        acceptHandOvers(instance, w.get(),
+                        [this](const QStringList& named) { w->queueNamed(named); });
+        touch(install->path("a.wav"));
+        touch(install->path("-b.mp3"));
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", base);
+        env.insert("HOME", install->makeDir("home"));
+        second.setProcessEnvironment(env);
+        second.setWorkingDirectory(install->folder());
+        second.start(distDir() + "/morphix", {"a.wav", "--", "-b.mp3"});
+        QVERIFY(second.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(w->jobs().entries(),
+                 (QStringList{install->path("a.wav"), install->path("-b.mp3")}));
+        setScratchTempBase({});
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -37,6 +38,15 @@ template <typename Event> void acceptCopy(Event* event) {
 }
 
 } // namespace
+
+void JobListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        emit deletePressed();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
 
 JobListView::JobListView(QWidget* parent) : QTreeView(parent) {
     setAcceptDrops(true);

@@ -1,7 +1,8 @@
 #pragma once
 // The two places files can be dropped on: the job list view and the drop zone picture. Both
 // take the desktop's file drops (text/uri-list of local files), answer with the copy effect and
-// hand on the dropped paths in the order of the drop data, folders included.
+// hand on the dropped paths in the order of the drop data, folders included. The Delete key on
+// the job list asks for its selected rows to be removed.
 #include <QLabel>
 #include <QTreeView>
 
@@ -17,8 +18,10 @@ public:
 
 signals:
     void filesDropped(const QStringList& paths);
+    void deletePressed();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -112,11 +112,12 @@ void frmMain::buildControls() {
 
     LV = new JobListView(this);
     setUpFileList(LV, &m_jobs, rect(255, 2220, 6825, 4110), 70);
-    connect(LV, &JobListView::filesDropped, this, [this](const QStringList& paths) {
-        addPaths(paths);
-        if (!m_jobs.isEmpty()) {
-            QCoreApplication::processEvents();
-            picText->hide();
+    connect(LV, &JobListView::filesDropped, this, &frmMain::queueDropped);
+    // Delete removes the selected entry as "Remove Selected" does; during a run the queue is
+    // not edited, as the toolbar is disabled then.
+    connect(LV, &JobListView::deletePressed, this, [this] {
+        if (!m_run->isRunning()) {
+            removeSelected();
         }
     });
 
@@ -157,6 +158,7 @@ void frmMain::buildControls() {
     connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::chooseOutputFolder);
 
     imgConvert = overlay(this, QStringLiteral("imgConvert"), convertRect(), m_art.convertHover);
+    imgConvert->setAccessibleName(QStringLiteral("Convert")); // it has no tool tip to go by
     connect(imgConvert, &HoverImage::clicked, this, &frmMain::startCommand);
 
     imgPB = new QLabel(this);

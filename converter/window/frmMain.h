@@ -57,6 +57,13 @@ public:
     void chooseOutputFolder();
     void exitCommand();
 
+    // Appends the paths to the job list as a drop on the list does (files named on the
+    // command line come this way too).
+    void queueDropped(const QStringList& paths);
+    // Files and folders named on the command line or by a later start: queued in order as a
+    // drop queues them, each folder standing for the files found under it.
+    void queueNamed(const QStringList& named);
+
 protected:
     void cleanUpAtExit() override;
     void surfaceHovered() override;

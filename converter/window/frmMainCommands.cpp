@@ -4,6 +4,7 @@
 
 #include "Dialogs.h"
 #include "DropTargets.h"
+#include "FileArguments.h"
 #include "FileSearch.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
@@ -53,6 +54,18 @@ void frmMain::addPaths(const QStringList& paths) {
     m_jobs.addAll(paths);
 }
 
+void frmMain::queueDropped(const QStringList& paths) {
+    addPaths(paths);
+    if (!m_jobs.isEmpty()) {
+        QCoreApplication::processEvents();
+        picText->hide();
+    }
+}
+
+void frmMain::queueNamed(const QStringList& named) {
+    queueDropped(filesOfArguments(named));
+}
+
 void frmMain::updateHint() {
     picText->setVisible(m_jobs.isEmpty());
 }
@@ -83,7 +96,9 @@ void frmMain::addFile() {
 }
 
 void frmMain::AddFolder() {
-    const QString folder = BrowseForFolder(this);
+    // The chooser opens where the last pick was made.
+    const QString folder =
+        BrowseForFolder(this, QStringLiteral("Please select a folder:"), m_lastFolder);
     picText->show();
     lblText->setText(QStringLiteral("Searching Files..."));
     lblText->show();
@@ -147,7 +162,8 @@ void frmMain::openWebsite() {
 }
 
 void frmMain::chooseOutputFolder() {
-    const QString folder = BrowseForFolder(this);
+    const QString folder =
+        BrowseForFolder(this, QStringLiteral("Please select a folder:"), txtPath->text());
     txtPath->setText(folder.isEmpty() ? defaultOutputFolder() : folder);
 }
 

@@ -1,8 +1,10 @@
 // Run control of the main window: the start command and the busy set, the moving bar while an
 // input is prepared, the encoder's percentage, and the end of the run (output folder opened,
-// reminder sound, "Done." or the list of files that failed).
+// reminder sound, "Done." or the list of files that failed, and a desktop notice of it when
+// the user is elsewhere).
 #include "frmMain.h"
 
+#include "DesktopNotice.h"
 #include "DropTargets.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
@@ -85,11 +87,14 @@ void frmMain::ConvertFiles() {
         endOfRunRestore(report);
         return;
     }
+    // Whether the user is at the window is read before the output folder opens over it.
+    const bool atWindow = isActiveWindow();
     shellOpen(QUrl::fromLocalFile(txtPath->text()));
     if (m_options.soundReminder == 0) {
         playReminder(installFile(QStringLiteral("sound.wav")));
     }
     endOfRunRestore(report);
+    announceJobEnd(windowTitle(), lblPB->text(), atWindow);
     const QString summary = endOfRunSummary(report);
     if (!summary.isEmpty()) {
         const bool warn = !report.failures.isEmpty() || !report.damaged.isEmpty();

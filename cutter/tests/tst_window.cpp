@@ -3,8 +3,10 @@
 // with ffprobe; opening and saving failures, the settings dialog and its file, the command
 // channel, playback on the silent clock and the exit sequence.
 #include "CutterCommands.h"
+#include "FocusRing.h"
 #include "FolderTree.h"
 #include "MarkerHandle.h"
+#include "NoticeRecorder.h"
 #include "ScratchRoot.h"
 #include "Shell.h"
 #include "TestSupport.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -892,6 +895,45 @@ private slots:
         QVERIFY(w->close());
         QVERIFY(!QFileInfo::exists(sonvera::scratchPath("tmp")));
         delete w;
+    }
+
+    // Every button is reached with Tab and named for screen readers; Escape closes the
+    // settings dialog as Back does.
+    void keyboardUse() {
+        sonvera::useKeyboardAccess();
+        MessageRecorder messages;
+        frmMain w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), &w); // the window's own keys work at once
+        openThroughButton(w, tone20, messages);
+        QCOMPARE(keyboardProblems(&w).join(", "), QString());
+        w.txtAction()->setText("Setting");
+        QPointer<frmSetting> s = w.settingDialog();
+        QVERIFY(s);
+        s->cmbBR->setCurrentIndex(0);
+        QCOMPARE(keyboardProblems(s).join(", "), QString());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return s.isNull(); }, 5000));
+        QCOMPARE(w.bitrateIndex, 8);
+    }
+
+    // A finished save is told on the desktop when the user is at another window.
+    void saveEndIsNoticedWhenTheUserIsElsewhere() {
+        NoticeRecorder notices;
+        QVERIFY(notices.isReady());
+        MessageRecorder messages;
+        frmMain w;
+        openThroughButton(w, tone20, messages);
+        selectSeconds(w, 5, 7);
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTRY_VERIFY(!w.isActiveWindow());
+        const QString out = saveAs(w, "away.wav");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            notices.notices, QStringList{"Trimora|The section was saved to " + out + "."}, 20000);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "LauncherWindow.h"
 #include "TestSupport.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,6 +30,7 @@ class TestLauncher : public QObject {
 private slots:
     void offersFourProgramsAndDisablesMissingOnes();
     void startButtonStartsTheProgramAndCloses();
+    void keyboardAndScreenReaders();
 };
 
 // A test install folder without any of the four programs.
@@ -80,6 +82,35 @@ void TestLauncher::startButtonStartsTheProgramAndCloses() {
     QFile::remove(install.path(QStringLiteral("trimora")));
     QVERIFY(!window.launch(QStringLiteral("trimora")));
     QVERIFY(!window.startButton(QStringLiteral("trimora"))->isEnabled());
+}
+
+// The four Start buttons are reached with Tab and named after their programs; Return starts
+// the focused one.
+void TestLauncher::keyboardAndScreenReaders() {
+    test::TestInstall install;
+    removePrograms(install);
+    const QString mark = install.path(QStringLiteral("fusilo-started"));
+    makeProgram(install.path(QStringLiteral("fusilo")), mark);
+    LauncherWindow window;
+    window.show();
+    for (const LauncherEntry& entry : LauncherWindow::entries()) {
+        window.startButton(entry.executable)->setEnabled(true);
+    }
+    QCOMPARE(test::keyboardProblems(&window).join(", "), QString());
+    QStringList names;
+    for (const LauncherEntry& entry : LauncherWindow::entries()) {
+        names << QAccessible::queryAccessibleInterface(window.startButton(entry.executable))
+                     ->text(QAccessible::Name);
+    }
+    QCOMPARE(names, (QStringList{"Trimora", "Morphix", "Fusilo", "Discora"}));
+    window.refresh();
+    ArtButton* fusilo = window.startButton(QStringLiteral("fusilo"));
+    QTRY_VERIFY(window.isActiveWindow());
+    fusilo->setFocus(Qt::TabFocusReason);
+    QSignalSpy launched(&window, &LauncherWindow::launched);
+    QTest::keyClick(fusilo, Qt::Key_Return);
+    QTRY_COMPARE(launched.size(), 1);
+    QVERIFY(test::waitUntil([&] { return QFile::exists(mark); }, 10000));
 }
 
 QTEST_MAIN(TestLauncher)

@@ -3,6 +3,7 @@
 // whole merges with the real sox on media made here, checked with ffprobe.
 #include "DOSOutputs.h"
 #include "Dialogs.h"
+#include "FocusRing.h"
 #include "HoverImage.h"
 #include "InstallPaths.h"
 #include "MergerSettings.h"
@@ -144,6 +145,8 @@ private slots:
     void mp3InputsJoinWithoutGaps();
     void settingsBeyondMp3AreToldOnceAndOldResultsKept();
     void saveFailureNamesItsCause();
+    void keyboardUse();
+    void outputChooserOpensAtTheCurrentChoice();
 };
 
 void WindowTest::startsWithDefaultsAndSavesOnExit() {
@@ -562,6 +565,27 @@ void WindowTest::secondStartEndsAtOnce() {
     QElapsedTimer clock;
     const int rc = t::run(t::distDir() + "/fusilo", {}, nullptr, 20000);
     QCOMPARE(rc, 0);
+}
+
+// Every button is reached with Tab and named for screen readers.
+void WindowTest::keyboardUse() {
+    t::TestInstall install;
+    sonvera::useKeyboardAccess();
+    frmMain w;
+    w.show();
+    QCOMPARE(t::keyboardProblems(&w).join(", "), QString());
+}
+
+void WindowTest::outputChooserOpensAtTheCurrentChoice() {
+    t::TestInstall install;
+    frmMain w;
+    w.show();
+    child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
+    t::DialogAnswers dialogs;
+    dialogs.answers << std::nullopt;
+    QTest::mouseClick(child(w, "cmdBrowse"), Qt::LeftButton);
+    QCOMPARE(dialogs.requests.size(), 1);
+    QCOMPARE(dialogs.requests[0].startFolder, install.path("out"));
 }
 
 // The user's own sox, running all along, is neither ended by the clean-up of strays nor

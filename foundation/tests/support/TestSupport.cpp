@@ -1,9 +1,13 @@
 #include "TestSupport.h"
 
+#include "HoverImage.h"
 #include "InstallPaths.h"
 #include "ProcessList.h"
 #include "ScratchRoot.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
+#include <QTest>
 #include <QThread>
 
 #include <fcntl.h>
@@ -282,6 +288,55 @@ bool ForeignSox::release() {
         ::close(fd);
     }
     return waitUntil([this] { return !running(); }, 10000);
+}
+
+} // namespace sonvera::test
+
+namespace sonvera::test {
+
+QStringList keyboardProblems(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        return {QStringLiteral("window: not active")};
+    }
+    // The window's own focus is followed: a tool window counts as active with its owner,
+    // whose focus the application reports.
+    QSet<QWidget*> reached;
+    QWidget* first = nullptr;
+    for (int presses = 0; presses < 500; ++presses) {
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(target, Qt::Key_Tab);
+        QWidget* now = window->focusWidget();
+        if (now == nullptr || (now == first && presses > 0)) {
+            break;
+        }
+        if (first == nullptr) {
+            first = now;
+        }
+        reached.insert(now);
+    }
+    QStringList problems;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool button =
+            qobject_cast<HoverImage*>(widget) || qobject_cast<QAbstractButton*>(widget);
+        if (!button || !widget->isVisibleTo(window) || !widget->isEnabled() ||
+            widget->window() != window) {
+            continue;
+        }
+        // Where a clip hides a control, it is not on the window's face (an off-face overlay).
+        if (!QRect(QPoint(), window->size())
+                 .intersects(QRect(widget->mapTo(window, QPoint()), widget->size()))) {
+            continue;
+        }
+        if (!reached.contains(widget)) {
+            problems << widget->objectName() + QStringLiteral(": not reached");
+        }
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        if (face == nullptr || face->text(QAccessible::Name).trimmed().isEmpty()) {
+            problems << widget->objectName() + QStringLiteral(": no name");
+        }
+    }
+    return problems;
 }
 
 } // namespace sonvera::test

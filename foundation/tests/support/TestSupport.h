@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+
+class QWidget;
 #include <optional>
 
 namespace sonvera::test {
@@ -97,5 +99,15 @@ private:
 
 // Waits, letting events run, until `done` is true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+
+} // namespace sonvera::test
+
+namespace sonvera::test {
+
+// Keyboard use of a window: presses Tab from the window until the focus comes round again
+// and returns, by object name, each shown and enabled button (image overlays and buttons)
+// that Tab never reached or that has no name for screen readers ("<name>: not reached",
+// "<name>: no name"). The window must be shown; it is made the active one.
+QStringList keyboardProblems(QWidget* window);
 
 } // namespace sonvera::test
