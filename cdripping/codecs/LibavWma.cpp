@@ -211,7 +211,8 @@ QList<WmaCodec> probeWmaCodecs() {
 }
 
 std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& encoder,
-                                         const WmaFormat& f, int inRate, int inChannels) {
+                                         const WmaFormat& f, int inRate, int inChannels,
+                                         const QList<QPair<QByteArray, QString>>& metadata) {
     av_log_set_level(AV_LOG_QUIET);
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder.constData());
     auto out = std::make_unique<LibavWmaStream>();
@@ -248,6 +249,10 @@ std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& 
     }
     if (avio_open(&out->format->pb, url.constData(), AVIO_FLAG_WRITE) < 0) {
         return nullptr;
+    }
+    // The ASF writer stores the generic keys in its header's content descriptions.
+    for (const auto& [key, value] : metadata) {
+        av_dict_set(&out->format->metadata, key.constData(), value.toUtf8().constData(), 0);
     }
     if (avformat_write_header(out->format, nullptr) < 0) {
         return nullptr;

@@ -10,9 +10,9 @@ class LibavCodecs : public CodecModule {
 public:
     QList<WmaCodec> wmaCodecs() override { return probeWmaCodecs(); }
     std::unique_ptr<WmaStream> openWma(const QString& path, const QByteArray& encoder,
-                                       const WmaFormat& format, int inRate,
-                                       int inChannels) override {
-        return openWmaStream(path, encoder, format, inRate, inChannels);
+                                       const WmaFormat& format, int inRate, int inChannels,
+                                       const QList<QPair<QByteArray, QString>>& metadata) override {
+        return openWmaStream(path, encoder, format, inRate, inChannels, metadata);
     }
     std::unique_ptr<PcmResampler> openResampler(int inRate, int inChannels, int outRate,
                                                 int outChannels, int outBits) override {

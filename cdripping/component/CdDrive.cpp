@@ -247,6 +247,21 @@ bool CdDrive::isTrackOpen() const {
     return m_reader != nullptr;
 }
 
+CdIo_t* CdDrive::discHandle() const {
+    return m_disc ? m_disc->cdio : nullptr;
+}
+
+namespace {
+// The verifying reader's callback has no room for a context: the sink of the reading thread's
+// current readPcm stands here.
+thread_local const std::function<void(int)>* t_readEvents = nullptr;
+void readEvent(long, paranoia_cb_mode_t event) {
+    if (t_readEvents && *t_readEvents) {
+        (*t_readEvents)(static_cast<int>(event));
+    }
+}
+} // namespace
+
 int CdDrive::readPcm(char* buffer, int size) {
     if (!m_reader || size < 0) {
         return -1;
@@ -258,7 +273,9 @@ int CdDrive::readPcm(char* buffer, int size) {
             if (r.next > r.last) {
                 break;
             }
-            const int16_t* sector = cdio_paranoia_read_limited(r.paranoia, nullptr, kReadRetries);
+            t_readEvents = &m_readEvents;
+            const int16_t* sector = cdio_paranoia_read_limited(r.paranoia, readEvent, kReadRetries);
+            t_readEvents = nullptr;
             if (!sector) {
                 return -1;
             }

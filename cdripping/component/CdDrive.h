@@ -10,7 +10,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+
+typedef struct _CdIo CdIo_t;
 
 namespace sonvera::cd {
 
@@ -39,6 +42,13 @@ public:
     int readPcm(char* buffer, int size);
     bool isTrackOpen() const;
 
+    // The CD library's handle of the current drive or image, for reading what else the disc
+    // carries (its CD-TEXT, its pregaps); null without one. Owned by the drive.
+    CdIo_t* discHandle() const;
+    // Called with each event of the verifying reader (a paranoia_cb_mode_t) while readPcm
+    // reads, on the thread that reads.
+    void setReadEvents(std::function<void(int event)> sink) { m_readEvents = std::move(sink); }
+
     // The file that names the disc images, one path per line (relative paths are taken
     // from the folder that holds the list): settingsFile("discora_images.ini").
     static QString imageListFile();
@@ -57,6 +67,7 @@ private:
     std::unique_ptr<CdioHandle> m_disc;
     std::unique_ptr<Reader> m_reader;
     ReadProgress m_progress;
+    std::function<void(int)> m_readEvents;
 };
 
 // Parses "D:\Track07.cda" (letter case and "/" for "\" allowed) into its letter and track.

@@ -6,6 +6,7 @@
 // component and the module.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -49,10 +50,11 @@ public:
     // The WMA codecs the libraries provide, with the formats each encoder really accepts.
     virtual QList<WmaCodec> wmaCodecs() = 0;
     // Opens `path` for PCM of inRate Hz and inChannels channels, written in `format` by the
-    // encoder named `encoder`; null when the file or the encoder cannot be opened.
-    virtual std::unique_ptr<WmaStream> openWma(const QString& path, const QByteArray& encoder,
-                                               const WmaFormat& format, int inRate,
-                                               int inChannels) = 0;
+    // encoder named `encoder`, with `metadata` (generic keys: "title", "artist", "album",
+    // "track") in its header; null when the file or the encoder cannot be opened.
+    virtual std::unique_ptr<WmaStream>
+    openWma(const QString& path, const QByteArray& encoder, const WmaFormat& format, int inRate,
+            int inChannels, const QList<QPair<QByteArray, QString>>& metadata) = 0;
     // Null when the conversion is not possible.
     virtual std::unique_ptr<PcmResampler> openResampler(int inRate, int inChannels, int outRate,
                                                         int outChannels, int outBits) = 0;
@@ -65,7 +67,7 @@ QString codecModuleError();
 
 // The module exports one function of this type under kCodecModuleEntry. It returns null when
 // the module was built for another version of this contract.
-inline constexpr int kCodecModuleVersion = 1;
+inline constexpr int kCodecModuleVersion = 2;
 inline constexpr char kCodecModuleEntry[] = "sonvera_cdcodecs_module";
 using CodecModuleEntry = CodecModule* (*)(int version);
 

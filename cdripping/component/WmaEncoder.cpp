@@ -59,7 +59,7 @@ int WmaEncoder::OpenOutput(const QString& path, int rate, int channels, int bits
         return 2;
     }
     const WmaCodec& c = codecs()[m_codec];
-    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels);
+    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels, m_metadata);
     if (!m_out) {
         return 3;
     }
