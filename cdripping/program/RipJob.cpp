@@ -168,8 +168,10 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
         recorder->testRead(
             row, trackSourcePath(driveLetter, row), [this] { return cancelFlag && *cancelFlag; },
             [this] {
+                // The bar is moved after every block (a value it has costs nothing) so that
+                // it is full when the test read ends; the window runs as during the copy.
+                showCurrent();
                 if (eventsDue()) {
-                    showCurrent();
                     pump();
                 }
             });

@@ -386,8 +386,9 @@ private slots:
         connect(w->prgTotal, &QProgressBar::valueChanged, this, record);
         connect(w->prgCurrent, &QProgressBar::valueChanged, this, record);
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+        // Beside the tracks: the rip's log and cue sheet.
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"Track 1.mp3", "Track 3.mp3"}));
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.mp3", "Track 3.mp3"}));
         QCOMPARE(test::probe(out + "Track 3.mp3").codec, QStringLiteral("mp3"));
         const double decoded = test::decodePcm16(out + "Track 3.mp3").size() / 4.0 / 44100;
         QVERIFY(qAbs(decoded - 180 / 75.0) <= 1 / 75.0);
@@ -433,7 +434,8 @@ private slots:
         const QString out = outputFolder(*w, "format-" + name);
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"Discora.cue", "Discora.log", name}));
         const QByteArray pcm = test::decodePcm16(out + name, 44100, 2);
         if (lossless) {
             QVERIFY(pcm == m_image.audio[1]);
@@ -465,7 +467,8 @@ private slots:
         QCOMPARE(maxSeen, 2);
         QCOMPARE(w->prgTotal->maximum(), 3);
         // The track cut short leaves no file; the window says what was finished.
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.wav"}));
         QVERIFY(test::decodePcm16(out + "Track 1.wav") == m_image.audio[0]);
         QCOMPARE(w->lblStatus->toolTip(),
                  QStringLiteral("Cancelled: 1 track finished in %1 (Track 1); Track 2 was "
@@ -510,7 +513,7 @@ private slots:
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QVERIFY(checked);
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"Track 1.wav", "Track 3.wav"}));
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.wav", "Track 3.wav"}));
         QVERIFY(test::decodePcm16(out + "Track 3.wav") == m_image.audio[2]);
         for (QWidget* c : held) {
             QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
@@ -548,7 +551,8 @@ private slots:
         QCOMPARE(messages.messages[0].buttons, MessageButtons::YesNo);
         QVERIFY(messages.messages[0].text.startsWith("A rip is running."));
         QCOMPARE(w->prgTotal->maximum(), 3);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.wav"}));
         QVERIFY(w->hasEnded());
         QCOMPARE(m_ends, 1);
     }
@@ -575,7 +579,9 @@ private slots:
         QCOMPARE(w->lblStatus->toolTip(),
                  "Done: 3 tracks in " + out.chopped(1) + "; failed: Track 4");
         QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        // Three tracks, the log (which has the failed one too) and the cue sheet.
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 5);
+        QVERIFY(QFile(out + "Discora.log").open(QIODevice::ReadOnly));
     }
 
     void startWithoutTicksWarns() {
