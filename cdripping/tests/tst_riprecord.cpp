@@ -37,7 +37,8 @@ bool writeAll(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-// The image's .cue with the disc's and each track's TITLE and PERFORMER added.
+// The image's .cue with the disc's and each track's TITLE and PERFORMER added, and a pregap
+// (INDEX 00) of ten sectors before the second track.
 QByteArray cueWithText(const QByteArray& cue) {
     QByteArray out = "TITLE \"Night / Day\"\nPERFORMER \"The Band\"\n";
     int track = 0;
@@ -50,7 +51,7 @@ QByteArray cueWithText(const QByteArray& cue) {
         if (line.contains("AUDIO")) {
             out += "    TITLE \"" + titles.value(track) + "\"\n";
             if (track == 1) {
-                out += "    PERFORMER \"Guest\"\n";
+                out += "    PERFORMER \"Guest\"\n    INDEX 00 00:02:00\n";
             }
             ++track;
         }
@@ -229,6 +230,9 @@ private slots:
         int discStart = 0;
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(fileStart + int(cdio_get_track_lsn(cdio, track_t(i + 1))), discStart);
+            // The second track's pregap stands at the end of the first file, where it is.
+            const lsn_t gap = cdio_get_track_pregap_lsn(cdio, track_t(i + 1));
+            QCOMPARE(int(gap), i == 1 ? 150 : int(CDIO_INVALID_LSN));
             fileStart += int(QFileInfo(out + names[i]).size() / 2352);
             discStart += m_frames[i];
         }
