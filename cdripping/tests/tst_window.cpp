@@ -350,7 +350,7 @@ private slots:
         QFile ini(m_install->path("setup_discora.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         for (const char* value :
-             {"OGG", "99", "-3", "x", "7", "maybe", "1e9", "2.5", "50", "-1", ""}) {
+             {"OGG", "99", "-3", "x", "7", "maybe", "1e9", "2.5", "50", "-1", "", "3", "2"}) {
             ini.write(QByteArray("\"") + value + "\"\r\n");
         }
         ini.close();
@@ -366,6 +366,8 @@ private slots:
         QCOMPARE(enc.ape->compressionLevel(), 3000); // "2.5" is 2, the half going to the even
         QCOMPARE(enc.wma->selectedCodec(), 0);
         QCOMPARE(w->txtPath->text(), MainWindow::defaultOutputFolder());
+        QCOMPARE(w->cboNaming->currentIndex(), 0);
+        QVERIFY(!w->chkTestCopy->isChecked());
     }
 
     void ripsTicksOneAndThreeToMp3() {
