@@ -240,6 +240,7 @@ QList<WmaCodec> probeWmaCodecs() {
 
 std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& encoder,
                                          const WmaFormat& f, int inRate, int inChannels,
+                                         const QList<QPair<QByteArray, QString>>& metadata,
                                          QString* error) {
     av_log_set_level(AV_LOG_QUIET);
     const AVCodec* codec = avcodec_find_encoder_by_name(encoder.constData());
@@ -283,6 +284,10 @@ std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& 
     if (const int rc = avio_open(&out->format->pb, url.constData(), AVIO_FLAG_WRITE); rc < 0) {
         *error = errorText(rc);
         return nullptr;
+    }
+    // The ASF writer stores the generic keys in its header's content descriptions.
+    for (const auto& [key, value] : metadata) {
+        av_dict_set(&out->format->metadata, key.constData(), value.toUtf8().constData(), 0);
     }
     if (const int rc = avformat_write_header(out->format, nullptr); rc < 0) {
         *error = errorText(rc);

@@ -7,6 +7,7 @@ namespace sonvera::cd {
 QList<WmaCodec> probeWmaCodecs();
 std::unique_ptr<WmaStream> openWmaStream(const QString& path, const QByteArray& encoder,
                                          const WmaFormat& format, int inRate, int inChannels,
+                                         const QList<QPair<QByteArray, QString>>& metadata,
                                          QString* error);
 
 } // namespace sonvera::cd

@@ -11,8 +11,9 @@ public:
     QList<WmaCodec> wmaCodecs() override { return probeWmaCodecs(); }
     std::unique_ptr<WmaStream> openWma(const QString& path, const QByteArray& encoder,
                                        const WmaFormat& format, int inRate, int inChannels,
+                                       const QList<QPair<QByteArray, QString>>& metadata,
                                        QString* error) override {
-        return openWmaStream(path, encoder, format, inRate, inChannels, error);
+        return openWmaStream(path, encoder, format, inRate, inChannels, metadata, error);
     }
     std::unique_ptr<PcmResampler> openResampler(int inRate, int inChannels, int outRate,
                                                 int outChannels, int outBits) override {

@@ -287,6 +287,12 @@ bool CdDrive::SelectDrive(int i) {
             m_lastError = takeCdioMessage();
             return false;
         }
+    } else {
+        // A sheet's sectors are read from its files; the library's view of the same sheet
+        // serves only what else the disc carries (CD-TEXT, pregaps), when it can open it.
+        takeCdioMessage();
+        handle->cdio = openSource(m_sources[i].path, true);
+        takeCdioMessage();
     }
     m_disc = std::move(handle);
     m_current = i;
@@ -459,6 +465,21 @@ bool CdDrive::isTrackOpen() const {
     return m_reader != nullptr;
 }
 
+CdIo_t* CdDrive::discHandle() const {
+    return m_disc ? m_disc->cdio : nullptr;
+}
+
+namespace {
+// The verifying reader's callback has no room for a context: the sink of the reading thread's
+// current readPcm stands here.
+thread_local const std::function<void(int)>* t_readEvents = nullptr;
+void readEvent(long, paranoia_cb_mode_t event) {
+    if (t_readEvents && *t_readEvents) {
+        (*t_readEvents)(static_cast<int>(event));
+    }
+}
+} // namespace
+
 int CdDrive::readPcm(char* buffer, int size) {
     if (!m_reader || size < 0) {
         return -1;
@@ -483,8 +504,10 @@ int CdDrive::readPcm(char* buffer, int size) {
                 }
             } else {
                 t_reading = &r;
+                t_readEvents = &m_readEvents;
                 const int16_t* sector =
-                    cdio_paranoia_read_limited(r.paranoia, nullptr, kReadRetries);
+                    cdio_paranoia_read_limited(r.paranoia, readEvent, kReadRetries);
+                t_readEvents = nullptr;
                 t_reading = nullptr;
                 if (r.stopped()) {
                     r.pending.clear();

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+typedef struct _CdIo CdIo_t;
+
 namespace sonvera::cd {
 
 class ImageSheet;
@@ -67,6 +69,13 @@ public:
         m_beforeClose = std::move(stopReading);
     }
 
+    // The CD library's handle of the current drive or image, for reading what else the disc
+    // carries (its CD-TEXT, its pregaps); null without one. Owned by the drive.
+    CdIo_t* discHandle() const;
+    // Called with each event of the verifying reader (a paranoia_cb_mode_t) while readPcm
+    // reads, on the thread that reads.
+    void setReadEvents(std::function<void(int event)> sink) { m_readEvents = std::move(sink); }
+
     // The file that names the disc images, one path per line (relative paths are taken
     // from the folder that holds the list): settingsFile("discora_images.ini").
     static QString imageListFile();
@@ -98,6 +107,7 @@ private:
     std::function<bool()> m_cancelled;
     std::atomic<bool> m_stopRequest{false};
     std::function<void()> m_beforeClose;
+    std::function<void(int)> m_readEvents;
 };
 
 // Parses "D:\Track07.cda" (letter case and "/" for "\" allowed) into its letter and track.

@@ -6,6 +6,7 @@
 // component and the module.
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -51,10 +52,12 @@ public:
     // The WMA codecs the libraries provide, with the formats each encoder really accepts.
     virtual QList<WmaCodec> wmaCodecs() = 0;
     // Opens `path` for PCM of inRate Hz and inChannels channels, written in `format` by the
-    // encoder named `encoder`; null when the file or the encoder cannot be opened, and then
+    // encoder named `encoder`, with `metadata` (generic keys: "title", "artist", "album",
+    // "track") in its header; null when the file or the encoder cannot be opened, and then
     // `error` says why.
     virtual std::unique_ptr<WmaStream> openWma(const QString& path, const QByteArray& encoder,
                                                const WmaFormat& format, int inRate, int inChannels,
+                                               const QList<QPair<QByteArray, QString>>& metadata,
                                                QString* error) = 0;
     // Null when the conversion is not possible.
     virtual std::unique_ptr<PcmResampler> openResampler(int inRate, int inChannels, int outRate,

@@ -50,7 +50,8 @@ int Mp3Encoder::OpenOutput(const QString& path, int rate, int channels, int bits
         return failWith(3, QStringLiteral("The MP3 encoder refused these settings."));
     }
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        m_file.write(m_leadingTag) != m_leadingTag.size()) {
         failWith(4, m_file.errorString());
         release();
         return 4;
@@ -93,8 +94,9 @@ int Mp3Encoder::CloseOutput() {
     const size_t tagBytes = lame_get_lametag_frame(
         m_lame, reinterpret_cast<unsigned char*>(tag.data()), static_cast<size_t>(tag.size()));
     if (ok && tagBytes > 0 && tagBytes <= static_cast<size_t>(tag.size())) {
-        ok = m_file.seek(0) && m_file.write(tag.constData(), static_cast<qint64>(tagBytes)) ==
-                                   static_cast<qint64>(tagBytes);
+        ok = m_file.seek(m_leadingTag.size()) &&
+             m_file.write(tag.constData(), static_cast<qint64>(tagBytes)) ==
+                 static_cast<qint64>(tagBytes);
     }
     ok = m_file.flush() && ok;
     if (!ok) {

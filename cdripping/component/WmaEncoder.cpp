@@ -61,7 +61,7 @@ int WmaEncoder::OpenOutput(const QString& path, int rate, int channels, int bits
     }
     const WmaCodec& c = codecs()[m_codec];
     QString why;
-    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels, &why);
+    m_out = module->openWma(path, c.encoder, c.formats[m_format], rate, channels, m_metadata, &why);
     if (!m_out) {
         return failWith(3, why);
     }

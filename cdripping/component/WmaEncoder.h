@@ -22,6 +22,8 @@ public:
     int CloseOutput() override;
 
     bool SelectFormat(int codec, int format); // true when taken
+    // The metadata the next files carry in their header; empty for none.
+    void setMetadata(const QList<QPair<QByteArray, QString>>& metadata) { m_metadata = metadata; }
     QString CodecName(int codec) const;
     int CodecCount() const;
     int FormatCount(int codec) const;
@@ -38,6 +40,7 @@ private:
     int m_codec = 0;
     int m_format = 0;
     std::unique_ptr<WmaStream> m_out;
+    QList<QPair<QByteArray, QString>> m_metadata;
 };
 
 } // namespace sonvera::cd

@@ -1,6 +1,7 @@
 // The drive list and the track list of the main window.
 #include "MainWindow.h"
 
+#include "DiscText.h"
 #include "Messages.h"
 #include "RipNaming.h"
 
@@ -81,6 +82,7 @@ void MainWindow::listTracks() {
     const cd::TrackList tracks = m_drive->DiscTracks();
     const QString refusals = m_drive->lastError();
     const int n = tracks.EntryCount();
+    const cd::DiscText text = n > 0 ? cd::readDiscText(m_drive->discHandle()) : cd::DiscText();
     if (n > 0) {
         picDoor->hide();
     }
@@ -88,8 +90,14 @@ void MainWindow::listTracks() {
         const cd::TrackInfo entry = tracks.Entry(i);
         const cd::TrackInfo next = tracks.Entry(i + 1);
         auto* row = new QTreeWidgetItem(lvwTracks);
-        row->setText(0, QStringLiteral("Track ") +
-                            QStringLiteral("%1").arg(entry.TrackNumber(), 2, 10, QLatin1Char('0')));
+        QString name = QStringLiteral("Track ") +
+                       QStringLiteral("%1").arg(entry.TrackNumber(), 2, 10, QLatin1Char('0'));
+        // The title the disc's CD-TEXT gives, beside the row's own text.
+        const QString title = text.track(entry.TrackNumber()).title;
+        if (!title.isEmpty()) {
+            name += QStringLiteral("  ") + title;
+        }
+        row->setText(0, name);
         row->setText(1, formatFrames(next.StartSector() - entry.StartSector()));
         if (entry.IsRefused()) {
             // Listed so the numbering stays whole, but never ticked: its sectors are missing.

@@ -13,6 +13,7 @@
 #include "SkinnedWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -120,6 +121,14 @@ void MainWindow::buildControls() {
     txtPath->setReadOnly(true);
     place(txtPath, 120, 6315, 5970, 330);
     cmdBrowsePath = button(this, "cmdBrowsePath", QStringLiteral("Browse"), 6240, 6300, 1335, 360);
+    lblNaming = label(this, QStringLiteral("Name files as:"), 2400, 6060, 1300);
+    cboNaming = new QComboBox(this);
+    cboNaming->setObjectName(QStringLiteral("cboNaming"));
+    cboNaming->addItems(namePatternTexts());
+    place(cboNaming, 3700, 5975, 2390, 330);
+    chkTestCopy = new QCheckBox(QStringLiteral("Test and copy"), this);
+    chkTestCopy->setObjectName(QStringLiteral("chkTestCopy"));
+    place(chkTestCopy, 5175, 6780, 2400, 255);
 
     lblCurrent = label(this, QStringLiteral("Current Progress:"), 120, 6780, 2400);
     prgCurrent = new QProgressBar(this);
@@ -194,6 +203,8 @@ void MainWindow::load() {
     picDoor->setAttribute(Qt::WA_OpaquePaintEvent,
                           imgDoor->pixmap().deviceIndependentSize().toSize() == picDoor->size());
     m_remembered = readRipSettings(defaultOutputFolder());
+    cboNaming->setCurrentIndex(m_remembered.naming);
+    chkTestCopy->setChecked(m_remembered.testAndCopy);
     m_loaded = true;
     Timer1->start();
 }
@@ -202,7 +213,8 @@ void MainWindow::saveSettings() {
     if (!m_encoders.wav) {
         return; // closed before the panels were set up: nothing of the user's to keep
     }
-    writeRipSettings({panels->choices(), txtPath->text()});
+    writeRipSettings(
+        {panels->choices(), txtPath->text(), cboNaming->currentIndex(), chkTestCopy->isChecked()});
 }
 
 void MainWindow::releaseComponents() {
@@ -355,6 +367,11 @@ void MainWindow::start() {
     job.preparator = preparator.get();
     job.callback = this;
     job.cancelFlag = &m_cancel;
+    RipRecorder recorder;
+    recorder.naming = static_cast<cd::NamePattern>(cboNaming->currentIndex());
+    recorder.testAndCopy = chkTestCopy->isChecked();
+    recorder.encoderName = panels->choices().tab;
+    job.recorder = &recorder;
     job.onCurrent = [this](int p) { prgCurrent->setValue(p); };
     job.onTotal = [this](int value, int maximum) {
         prgTotal->setMaximum(maximum);
@@ -383,6 +400,15 @@ void MainWindow::start() {
         showMessage(QStringLiteral("These tracks could not be ripped:\n") + lines.join(u'\n'),
                     MessageIcon::Warning);
     }
+    if (!recorder.mismatchedRows().isEmpty() || !recorder.problems().isEmpty()) {
+        QStringList lines;
+        for (int row : recorder.mismatchedRows()) {
+            lines << QStringLiteral("Track %1: the test read and the copy differ (see the log)")
+                         .arg(row);
+        }
+        lines << recorder.problems();
+        showMessage(lines.join(u'\n'), MessageIcon::Warning);
+    }
     shellOpenPath(job.outputFolder);
     systemBeep();
     // The bars stay where the rip ended, under the words that say how it ended.
@@ -406,7 +432,7 @@ void MainWindow::setRipping(bool ripping) {
     for (QWidget* w : std::initializer_list<QWidget*>{
              cboDevices, cmdRefresh, cmdCheckAll, cmdUncheckAll, panels->tabEncoders,
              panels->picEncMP3, panels->picEncWAV, panels->picEncAPE, panels->picEncWMA,
-             cmdBrowsePath, cmdOpenImage}) {
+             cmdBrowsePath, cmdOpenImage, cboNaming, chkTestCopy}) {
         w->setEnabled(!ripping);
     }
     // The list stays readable and scrollable; only its ticks are held.

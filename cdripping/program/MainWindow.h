@@ -9,6 +9,9 @@
 // controls that would change any of them are disabled. The encoder tab, the panels' choices
 // and the output folder are kept between starts (RipSettings): the re-initialisations after
 // the start put them back, until a Refresh, whose re-initialisations reset them as ever.
+// The track list shows each track's CD-TEXT title beside its row's text; "Name files as" and
+// "Test and copy" are handed to the job's recorder, which also writes the rip log and the cue
+// sheet beside the tracks; two reads that differ are said at the end of the rip.
 #include "CdDrive.h"
 #include "EncoderPanels.h"
 #include "IDSPCallback.h"
@@ -20,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -69,6 +73,9 @@ public:
     QLabel* lblPath = nullptr;
     QLineEdit* txtPath = nullptr;
     QPushButton* cmdBrowsePath = nullptr;
+    QLabel* lblNaming = nullptr;      // "Name files as:"
+    QComboBox* cboNaming = nullptr;   // namePatternTexts()
+    QCheckBox* chkTestCopy = nullptr; // "Test and copy"
     QLabel* lblCurrent = nullptr;
     QProgressBar* prgCurrent = nullptr;
     QLabel* lblTotal = nullptr;

@@ -101,17 +101,23 @@ RipResult RipJob::run() {
     if (onStarted) {
         onStarted();
     }
+    if (recorder && drive) {
+        recorder->begin(*drive, driveLetter);
+    }
     int finished = 0;
     for (int row = 1; row <= rowCount; ++row) {
         const QString fileName =
-            encoder
-                ? outputFileName(outputFolder, row, encoder->FileExtension(), [this] { pump(); })
-                : QString();
+            !encoder ? QString()
+            : recorder
+                ? outputFileName(outputFolder, recorder->fileStem(row), encoder->FileExtension(),
+                                 [this] { pump(); })
+                : outputFileName(outputFolder, row, encoder->FileExtension(), [this] { pump(); });
         if (!isTicked || !isTicked(row)) {
             continue;
         }
         QString reason;
-        switch (ripTrack(row, fileName, &reason)) {
+        const TrackEnd end = ripTrack(row, fileName, &reason);
+        switch (end) {
         case TrackEnd::Finished:
             result.written.append(fileName);
             result.writtenRows.append(row);
@@ -122,6 +128,13 @@ RipResult RipJob::run() {
         case TrackEnd::Cancelled:
             result.cancelledRow = row;
             break;
+        }
+        if (recorder) {
+            recorder->trackEnded(row,
+                                 end == TrackEnd::Finished ? cd::TrackOutcome::Ok
+                                 : end == TrackEnd::Failed ? cd::TrackOutcome::Failed
+                                                           : cd::TrackOutcome::Cancelled,
+                                 reason, end == TrackEnd::Finished ? fileName : QString());
         }
         ++finished;
         if (onTotal) {
@@ -138,6 +151,9 @@ RipResult RipJob::run() {
     if (cancelFlag) {
         *cancelFlag = false;
     }
+    if (recorder) {
+        recorder->finish(outputFolder);
+    }
     return result;
 }
 
@@ -153,6 +169,22 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
     bool opened = false;
     bool cancelled = false;
     int blockSize = 0;
+    if (recorder && recorder->testAndCopy) {
+        recorder->testRead(
+            row, trackSourcePath(driveLetter, row), [this] { return cancelFlag && *cancelFlag; },
+            [this] {
+                // The bar is moved after every block (a value it has costs nothing) so that
+                // it is full when the test read ends; the window runs as during the copy.
+                showCurrent();
+                if (eventsDue()) {
+                    pump();
+                }
+            });
+    }
+    if (recorder) {
+        recorder->trackStarted(row);
+        recorder->prepareEncoder(encoder, row);
+    }
     if (drive->OpenTrack(trackSourcePath(driveLetter, row)) != 0) {
         *reason = orDefault(drive->lastError(), QStringLiteral("the track could not be opened"));
     } else if (!preparator->Init(drive, callback, false)) {
@@ -175,6 +207,9 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
                     orDefault(drive->lastError(), QStringLiteral("the disc could not be read"));
                 ok = false;
                 break;
+            }
+            if (recorder) {
+                recorder->pcmRead(buffer.constData(), bytesRead);
             }
             if (preparator->EndOfData()) {
                 if (bytesRead > 0 && encoder->EncodeBlock(buffer.constData(), bytesRead) != 0) {
@@ -212,6 +247,11 @@ RipJob::TrackEnd RipJob::ripTrack(int row, const QString& fileName, QString* rea
     if (!ok || cancelled) {
         output.discard();
         return cancelled && ok ? TrackEnd::Cancelled : TrackEnd::Failed;
+    }
+    if (recorder && !recorder->tagFile(output.namedPath(), row, &error)) {
+        output.discard();
+        *reason = error;
+        return TrackEnd::Failed;
     }
     bool existed = false;
     if (!output.commit(false, &existed, &error)) {

@@ -8,11 +8,14 @@
 // never replaces or follows anything standing under that name; a failed or cancelled track
 // leaves no file, and the job reports which tracks were finished, which failed and which was
 // cut short. The hidden files a killed rip left (and the ".part" files of earlier versions)
-// are removed when the next job starts in that folder.
+// are removed when the next job starts in that folder. With a recorder, the files are named by
+// it, and it sees the disc at the start, each track's PCM as it is read, each finished file
+// before it is named, each track's end, and the end of the job (RipRecorder).
 #include "AudioEncoder.h"
 #include "CdDrive.h"
 #include "IDSPCallback.h"
 #include "PCMPreparator.h"
+#include "RipRecorder.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -45,7 +48,8 @@ public:
     cd::CdDrive* drive = nullptr;
     cd::PCMPreparator* preparator = nullptr;
     cd::IDSPCallback* callback = nullptr;
-    bool* cancelFlag = nullptr; // set by the window's Cancel
+    bool* cancelFlag = nullptr;      // set by the window's Cancel
+    RipRecorder* recorder = nullptr; // names, tags, checksums, log and cue sheet; may be null
 
     std::function<void()> pumpEvents;                    // lets window events run
     std::function<void(int percent)> onCurrent;          // current track, 0..100

@@ -6,7 +6,13 @@ namespace sonvera::discora {
 
 QString outputFileName(const QString& folder, int row, const QString& extension,
                        const std::function<void()>& beforeTry) {
-    const QString stem = folder + QStringLiteral("Track ") + QString::number(row);
+    return outputFileName(folder, QStringLiteral("Track ") + QString::number(row), extension,
+                          beforeTry);
+}
+
+QString outputFileName(const QString& folder, const QString& name, const QString& extension,
+                       const std::function<void()>& beforeTry) {
+    const QString stem = folder + name;
     const QString plain = stem + u'.' + extension;
     if (!nameExists(plain)) {
         return plain;

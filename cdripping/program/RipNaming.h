@@ -12,6 +12,9 @@ namespace sonvera::discora {
 // when all are taken, the plain name.
 QString outputFileName(const QString& folder, int row, const QString& extension,
                        const std::function<void()>& beforeTry = {});
+// The same rule for a name of another stem ("07 - Title"): "<stem>_<n>.<extension>" when taken.
+QString outputFileName(const QString& folder, const QString& stem, const QString& extension,
+                       const std::function<void()>& beforeTry = {});
 
 // "D:\Track07.cda" for letter "D" and row 7.
 QString trackSourcePath(const QString& driveLetter, int row);

@@ -53,6 +53,10 @@ RipSettings readRipSettings(const QString& defaultFolder, const QString& file) {
     if (!folder.isEmpty()) {
         s.outputFolder = folder.endsWith(u'/') ? folder : folder + u'/';
     }
+    if (const auto v = settingsIndex(values.value(11), 3)) {
+        s.naming = *v;
+    }
+    readTick(values, 12, &s.testAndCopy);
     return s;
 }
 
@@ -62,7 +66,8 @@ bool writeRipSettings(const RipSettings& s, const QString& file) {
     return writeSettingsLines(file,
                               {p.tab, n(p.mp3Bitrate), n(p.mp3MaxVbrBitrate), n(p.mp3VbrQuality),
                                n(p.mp3Vbr ? 1 : 0), n(p.wavHeader ? 1 : 0), n(p.wavFormat),
-                               n(p.apeLevel), n(p.wmaCodec), n(p.wmaFormat), s.outputFolder},
+                               n(p.apeLevel), n(p.wmaCodec), n(p.wmaFormat), s.outputFolder,
+                               n(s.naming), n(s.testAndCopy ? 1 : 0)},
                               SettingsQuoting::Quoted);
 }
 

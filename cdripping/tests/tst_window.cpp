@@ -352,7 +352,7 @@ private slots:
         QFile ini(m_install->path("setup_discora.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         for (const char* value :
-             {"OGG", "99", "-3", "x", "7", "maybe", "1e9", "2.5", "50", "-1", ""}) {
+             {"OGG", "99", "-3", "x", "7", "maybe", "1e9", "2.5", "50", "-1", "", "3", "2"}) {
             ini.write(QByteArray("\"") + value + "\"\r\n");
         }
         ini.close();
@@ -368,6 +368,8 @@ private slots:
         QCOMPARE(enc.ape->compressionLevel(), 3000); // "2.5" is 2, the half going to the even
         QCOMPARE(enc.wma->selectedCodec(), 0);
         QCOMPARE(w->txtPath->text(), MainWindow::defaultOutputFolder());
+        QCOMPARE(w->cboNaming->currentIndex(), 0);
+        QVERIFY(!w->chkTestCopy->isChecked());
     }
 
     void ripsTicksOneAndThreeToMp3() {
@@ -388,8 +390,9 @@ private slots:
         connect(w->prgTotal, &QProgressBar::valueChanged, this, record);
         connect(w->prgCurrent, &QProgressBar::valueChanged, this, record);
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
+        // Beside the tracks: the rip's log and cue sheet.
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"Track 1.mp3", "Track 3.mp3"}));
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.mp3", "Track 3.mp3"}));
         QCOMPARE(test::probe(out + "Track 3.mp3").codec, QStringLiteral("mp3"));
         const double decoded = test::decodePcm16(out + "Track 3.mp3").size() / 4.0 / 44100;
         QVERIFY(qAbs(decoded - 180 / 75.0) <= 1 / 75.0);
@@ -435,7 +438,8 @@ private slots:
         const QString out = outputFolder(*w, "format-" + name);
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"Discora.cue", "Discora.log", name}));
         const QByteArray pcm = test::decodePcm16(out + name, 44100, 2);
         if (lossless) {
             QVERIFY(pcm == m_image.audio[1]);
@@ -467,7 +471,8 @@ private slots:
         QCOMPARE(maxSeen, 2);
         QCOMPARE(w->prgTotal->maximum(), 3);
         // The track cut short leaves no file; the window says what was finished.
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.wav"}));
         QVERIFY(test::decodePcm16(out + "Track 1.wav") == m_image.audio[0]);
         QCOMPARE(w->lblStatus->toolTip(),
                  QStringLiteral("Cancelled: 1 track finished in %1 (Track 1); Track 2 was "
@@ -512,7 +517,7 @@ private slots:
         QTest::mouseClick(w->cmdStart, Qt::LeftButton);
         QVERIFY(checked);
         QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
-                 (QStringList{"Track 1.wav", "Track 3.wav"}));
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.wav", "Track 3.wav"}));
         QVERIFY(test::decodePcm16(out + "Track 3.wav") == m_image.audio[2]);
         for (QWidget* c : held) {
             QVERIFY2(c->isEnabled(), qPrintable(c->objectName()));
@@ -550,7 +555,8 @@ private slots:
         QCOMPARE(messages.messages[0].buttons, MessageButtons::YesNo);
         QVERIFY(messages.messages[0].text.startsWith("A rip is running."));
         QCOMPARE(w->prgTotal->maximum(), 3);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"Track 1.wav"});
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Discora.cue", "Discora.log", "Track 1.wav"}));
         QVERIFY(w->hasEnded());
         QCOMPARE(m_ends, 1);
     }
@@ -578,7 +584,9 @@ private slots:
         QCOMPARE(w->lblStatus->toolTip(),
                  "Done: 3 tracks in " + out.chopped(1) + "; failed: Track 4");
         QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        // Three tracks, the log (which has the failed one too) and the cue sheet.
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 5);
+        QVERIFY(QFile(out + "Discora.log").open(QIODevice::ReadOnly));
     }
 
     void startWithoutTicksWarns() {
