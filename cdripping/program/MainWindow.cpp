@@ -93,7 +93,7 @@ void MainWindow::buildControls() {
     fixed.setPointSizeF(8.25);
     fixed.setStyleHint(QFont::TypeWriter);
     cboDevices->setFont(fixed);
-    place(cboDevices, 120, 135, 5970, 330);
+    place(cboDevices, 120, 135, 3600, 330);
     cmdRefresh = button(this, "cmdRefresh", QStringLiteral("Refresh"), 6240, 120, 1335, 360);
 
     lvwTracks = new QTreeWidget(this);
@@ -109,8 +109,9 @@ void MainWindow::buildControls() {
     cmdUncheckAll =
         button(this, "cmdUncheckAll", QStringLiteral("Unheck All"), 1740, 3420, 1500, 360);
 
+    // Beside the drive list it stands for, clear of the brand block below the track list.
     cmdOpenImage =
-        button(this, "cmdOpenImage", QStringLiteral("Open a disc image…"), 5175, 3420, 2400, 360);
+        button(this, "cmdOpenImage", QStringLiteral("Open a disc image…"), 3840, 120, 2280, 360);
 
     lblEncoder = label(this, QStringLiteral("Encode As:"), 120, 3900, 2000);
     panels = new EncoderPanels(this);
