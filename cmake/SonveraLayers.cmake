@@ -7,7 +7,8 @@
 # and must succeed, which shows that the file itself is sound. An include spelled with its
 # module folder (<QtWidgets/QWidget>) would slip past that, so configuring fails on one in an
 # engine's sources.
-set(SONVERA_ENGINE_LIBRARIES morphix_engine fusilo_engine trimora_engine)
+set(SONVERA_ENGINE_LIBRARIES morphix_engine fusilo_engine trimora_engine sonvera_cdcomponent
+                             sonvera_discora_engine)
 set(probe ${CMAKE_CURRENT_LIST_DIR}/checks/WidgetInEngine.cpp)
 
 function(sonvera_layer_probe name library)

@@ -1,7 +1,5 @@
 #include "WavEncoder.h"
 
-#include "WavFormatDialog.h"
-
 #include <QtEndian>
 
 namespace sonvera::cd {
@@ -29,12 +27,12 @@ QByteArray waveHeader(const WavFormat& f, quint32 dataBytes) {
 
 } // namespace
 
-int WavEncoder::ChooseFormat(int rate, int channels, int bits, QWidget* owner,
+int WavEncoder::ChooseFormat(int rate, int channels, int bits, const WavFormatChooser& choose,
                              const QString& title) {
-    if (bits != 16 || rate <= 0 || channels < 1 || channels > 2) {
+    if (bits != 16 || rate <= 0 || channels < 1 || channels > 2 || !choose) {
         return 1;
     }
-    const auto chosen = askWavFormat(owner, {title, m_format, offeredWavFormats()});
+    const auto chosen = choose({title, m_format, offeredWavFormats()});
     if (!chosen || !offeredWavFormats().contains(*chosen)) {
         return 1;
     }

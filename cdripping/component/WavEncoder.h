@@ -7,8 +7,6 @@
 
 #include <QFile>
 
-class QWidget;
-
 namespace sonvera::cd {
 
 class WavEncoder : public AudioEncoder {
@@ -24,8 +22,10 @@ public:
     QString FormatDescription() const { return m_format.description(); }
     WavFormat format() const { return m_format; }
     void setFormat(const WavFormat& format) { m_format = format; }
-    // Offers the formats that audio of rate/channels/bits converts to; 0 when one was taken.
-    int ChooseFormat(int rate, int channels, int bits, QWidget* owner, const QString& title);
+    // Offers the formats that audio of rate/channels/bits converts to through `choose`; 0 when
+    // one was taken.
+    int ChooseFormat(int rate, int channels, int bits, const WavFormatChooser& choose,
+                     const QString& title);
 
 private:
     bool writeData(const QByteArray& data);

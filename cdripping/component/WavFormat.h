@@ -1,7 +1,10 @@
 #pragma once
-// A PCM format a WAV file can hold, and the list the format dialog offers.
+// A PCM format a WAV file can hold, the list the format dialog offers, and the question the
+// WAV encoder puts to whoever lets the user choose (a dialog of the window, a test's answer).
 #include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 
 namespace sonvera::cd {
 
@@ -16,5 +19,14 @@ struct WavFormat {
 
 // Every format the WAV encoder can convert CD audio to, highest quality first.
 QList<WavFormat> offeredWavFormats();
+
+struct WavFormatRequest {
+    QString title;
+    WavFormat current;
+    QList<WavFormat> offered;
+};
+
+// Lets the user pick one of the offered formats: the chosen one, or nothing when cancelled.
+using WavFormatChooser = std::function<std::optional<WavFormat>(const WavFormatRequest&)>;
 
 } // namespace sonvera::cd

@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "Messages.h"
 #include "WavFormat.h"
+#include "WavFormatDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -289,7 +290,10 @@ void EncoderPanels::changeWavFormat() {
     if (!m_encoders.wav) {
         return;
     }
-    if (m_encoders.wav->ChooseFormat(44100, 2, 16, m_window, QStringLiteral("WAV Format")) == 0) {
+    const auto dialog = [this](const cd::WavFormatRequest& request) {
+        return cd::askWavFormat(m_window, request);
+    };
+    if (m_encoders.wav->ChooseFormat(44100, 2, 16, dialog, QStringLiteral("WAV Format")) == 0) {
         refreshWavLabel();
     }
 }

@@ -8,7 +8,7 @@
 #include "RipNaming.h"
 #include "TestSupport.h"
 #include "WavEncoder.h"
-#include "WavFormatDialog.h"
+#include "WavFormat.h"
 #include "WmaEncoder.h"
 
 #include <QFile>
@@ -140,16 +140,15 @@ private slots:
     void wavChosenFormat() {
         WavEncoder wav;
         QList<WavFormatRequest> asked;
-        setWavFormatAnswerer([&](const WavFormatRequest& r) -> std::optional<WavFormat> {
+        const WavFormatChooser user = [&](const WavFormatRequest& r) -> std::optional<WavFormat> {
             asked.append(r);
             return asked.size() == 1 ? std::optional(WavFormat{22050, 8, 1}) : std::nullopt;
-        });
-        QCOMPARE(wav.ChooseFormat(44100, 2, 16, nullptr, "WAV Format"), 0);
+        };
+        QCOMPARE(wav.ChooseFormat(44100, 2, 16, user, "WAV Format"), 0);
         QCOMPARE(asked[0].title, QStringLiteral("WAV Format"));
         QCOMPARE(wav.FormatDescription(), QStringLiteral("22.050 kHz, 8 Bit, Mono"));
-        QVERIFY(wav.ChooseFormat(44100, 2, 16, nullptr, "WAV Format") != 0); // cancelled
+        QVERIFY(wav.ChooseFormat(44100, 2, 16, user, "WAV Format") != 0); // cancelled
         QCOMPARE(wav.FormatDescription(), QStringLiteral("22.050 kHz, 8 Bit, Mono"));
-        setWavFormatAnswerer({});
 
         QVERIFY(rip(wav, 1, out("t1-22k.wav")));
         const test::Probe p = test::probe(out("t1-22k.wav"));

@@ -10,12 +10,6 @@ class QWidget;
 
 namespace sonvera::cd {
 
-struct WavFormatRequest {
-    QString title;
-    WavFormat current;
-    QList<WavFormat> offered;
-};
-
 // Shows the dialog modally; the chosen format, or nothing when it was cancelled.
 std::optional<WavFormat> askWavFormat(QWidget* owner, const WavFormatRequest& request);
 
