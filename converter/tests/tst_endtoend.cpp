@@ -33,20 +33,6 @@ using namespace sonvera::test;
 
 namespace {
 
-void dropFiles(QWidget* target, const QStringList& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& p : paths) {
-        urls << QUrl::fromLocalFile(p);
-    }
-    data.setUrls(urls);
-    const QPoint at(target->width() / 2, target->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-}
-
 struct Expect {
     QString codec;
     int rate;     // 0: the input's rate (44100)
@@ -117,7 +103,8 @@ class EndToEndTest : public QObject {
         dialogs.answers << media + "/tagged.flac" << folderInput;
         QTest::mouseClick(child<HoverImage>("imgToolbar0"), Qt::LeftButton);
         QTest::mouseClick(child<HoverImage>("imgToolbar6"), Qt::LeftButton);
-        dropFiles(child<QTreeView>("LV")->viewport(), {media + "/talk.flv", media + "/movie.mp4"});
+        QVERIFY(dropFiles(child<QTreeView>("LV")->viewport(),
+                          {media + "/talk.flv", media + "/movie.mp4"}));
         QCOMPARE(w->jobs().count(), 5);
     }
 

@@ -42,24 +42,6 @@ void touch(const QString& path) {
     f.write("x");
 }
 
-// Sends a desktop file drop of `paths` onto `target`.
-void dropFiles(QWidget* target, const QStringList& paths) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& p : paths) {
-        urls << QUrl::fromLocalFile(p);
-    }
-    data->setUrls(urls);
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
-                          Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &enter);
-    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &drop);
-    QCOMPARE(drop.dropAction(), Qt::CopyAction);
-    delete data;
-}
-
 // Runs `act` on the options dialog once it is up (it is modal: exec() returns when `act` closes
 // it).
 void whenOptionsOpen(std::function<void(QDialog*)> act) {
@@ -213,12 +195,12 @@ private slots:
         QCOMPARE(child<QLabel>("lblText")->text(), QString("Drag & Drop Files Here"));
 
         auto* view = child<QTreeView>("LV");
-        dropFiles(view->viewport(), {tree + "/sub", tree + "/one.wav", tree + "/clip.rm"});
+        QVERIFY(dropFiles(view->viewport(), {tree + "/sub", tree + "/one.wav", tree + "/clip.rm"}));
         QCOMPARE(w->jobs().entries().mid(3),
                  (QStringList{tree + "/sub", tree + "/one.wav", tree + "/clip.rm"}));
         QCOMPARE(w->jobs().index(5, 1).data().toString(), QString(".RM"));
         // The hidden drop zone takes drops the same way.
-        dropFiles(child<QWidget>("picDrag"), {tree + "/one.wav"});
+        QVERIFY(dropFiles(child<QWidget>("picDrag"), {tree + "/one.wav"}));
         QCOMPARE(w->jobs().count(), 7);
     }
 

@@ -48,23 +48,6 @@ template <typename W = QWidget> W* child(QWidget& w, const QString& name) {
     return found;
 }
 
-void dropOn(QWidget* target, const QStringList& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& p : paths) {
-        urls << QUrl::fromLocalFile(p);
-    }
-    data.setUrls(urls);
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    QVERIFY(drop.isAccepted());
-    QCOMPARE(drop.dropAction(), Qt::CopyAction);
-}
-
 void hover(QWidget* w) {
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
@@ -295,13 +278,13 @@ void WindowTest::listFilledByDialogFolderAndDrops() {
     child<QAction>(w, "menuRemoveAll")->trigger();
 
     // Drops on the list and on the hint behave alike; other types are passed over.
-    dropOn(child(w, "lblText"), {"/d/only.wma"});
+    QVERIFY(t::dropFiles(child(w, "lblText"), {"/d/only.wma"}));
     QCOMPARE(w.mergeList().rowCount(), 0);
     QVERIFY(child(w, "picText")->isVisible());
-    dropOn(child(w, "picText"), {"/d/a.mp3", "/d/b.wma", "/d/c.ogg"});
+    QVERIFY(t::dropFiles(child(w, "picText"), {"/d/a.mp3", "/d/b.wma", "/d/c.ogg"}));
     QCOMPARE(rowTexts(w), (QStringList{"/d/a.mp3", "/d/c.ogg"}));
     QVERIFY(!child(w, "picText")->isVisible());
-    dropOn(child<QTreeView>(w, "LV")->viewport(), {"/d/y.FLAC", "/d/a.mp3"});
+    QVERIFY(t::dropFiles(child<QTreeView>(w, "LV")->viewport(), {"/d/y.FLAC", "/d/a.mp3"}));
     QCOMPARE(rowTexts(w), (QStringList{"/d/a.mp3", "/d/c.ogg", "/d/y.FLAC", "/d/a.mp3"}));
     QCOMPARE(w.mergeList().row(2).format, QString("FLAC"));
     QCOMPARE(w.mergeList().files(), rowTexts(w));
@@ -412,7 +395,7 @@ void WindowTest::mergesMixedInputsIntoOneMp3() {
     child<QComboBox>(w, "cmbChannel")->setCurrentText("Stereo");
     const QString out = install.path("merged out");
     child<QLineEdit>(w, "txtPath")->setText(out);
-    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
+    QVERIFY(t::dropFiles(child<QTreeView>(w, "LV")->viewport(), files));
     QStringList labels;
     connect(&w.engine(), &MergeRun::progressChanged,
             [&](double, const QString& l) { labels << l; });
@@ -462,7 +445,7 @@ void WindowTest::oneFileGivesItsOwnMp3() {
     child<QComboBox>(w, "cmbR")->setCurrentText("22050");
     child<QComboBox>(w, "cmbChannel")->setCurrentText("Mono");
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
-    dropOn(child(w, "lblText"), {song});
+    QVERIFY(t::dropFiles(child(w, "lblText"), {song}));
     QVERIFY(runMerge(w));
     QVERIFY(messages.messages.isEmpty());
     QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: solo_Merged.mp3"));
@@ -490,7 +473,7 @@ void WindowTest::unreadableFileIsReported() {
     frmMain w;
     w.show();
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
-    dropOn(child<QTreeView>(w, "LV")->viewport(), {good, bad, last});
+    QVERIFY(t::dropFiles(child<QTreeView>(w, "LV")->viewport(), {good, bad, last}));
     QStringList labels;
     connect(&w.engine(), &MergeRun::progressChanged,
             [&](double, const QString& l) { labels << l; });
@@ -533,7 +516,7 @@ void WindowTest::leavingDuringAMergeDoesNotWaitForTheTool() {
     frmMain w;
     w.show();
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
-    dropOn(child<QTreeView>(w, "LV")->viewport(), {waiting, next});
+    QVERIFY(t::dropFiles(child<QTreeView>(w, "LV")->viewport(), {waiting, next}));
 
     // The merge blocks inside the click's timer tick, so the user's exit is played from a
     // timer that fires while sox runs. Should the run wait for sox, a later timer lets sox go.
@@ -602,7 +585,7 @@ void WindowTest::foreignSoxIsNeitherWaitedForNorEnded() {
     frmMain w;
     w.show();
     child<QLineEdit>(w, "txtPath")->setText(install.path("out"));
-    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
+    QVERIFY(t::dropFiles(child<QTreeView>(w, "LV")->viewport(), files));
     QVERIFY(runMerge(w));
     QCOMPARE(child<QLabel>(w, "lblPB")->text(), QString("Done: b_Merged.mp3"));
     QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join('|')));
@@ -642,7 +625,7 @@ void WindowTest::listTakesSeveralFilesDeleteKeyAndDroppedFolders() {
                              "dropped/sub/0.flac"}) {
         QFile(install.path(name)).open(QIODevice::WriteOnly);
     }
-    dropOn(lv->viewport(), {install.path("dropped")});
+    QVERIFY(t::dropFiles(lv->viewport(), {install.path("dropped")}));
     QCOMPARE(rowTexts(w), (QStringList{"/m/two.flac", install.path("dropped/A.wav"),
                                        install.path("dropped/b.mp3"), install.path("dropped/c.OGG"),
                                        install.path("dropped/sub/0.flac")}));
@@ -664,8 +647,7 @@ bool mergeInWindow(frmMain& w, const QStringList& files, const QString& out,
     child<QComboBox>(w, "cmbR")->setCurrentText(rate);
     child<QComboBox>(w, "cmbChannel")->setCurrentText("Stereo");
     child<QLineEdit>(w, "txtPath")->setText(out);
-    dropOn(child<QTreeView>(w, "LV")->viewport(), files);
-    return runMerge(w);
+    return t::dropFiles(child<QTreeView>(w, "LV")->viewport(), files) && runMerge(w);
 }
 
 // sox's RMS level (dB) of `path` from `start` for `length` seconds above 1.5 kHz.

@@ -110,4 +110,8 @@ namespace sonvera::test {
 // "<name>: no name"). The window must be shown; it is made the active one.
 QStringList keyboardProblems(QWidget* window);
 
+// Drops `paths` from the desktop onto the middle of `target`, as a file manager does: the drag
+// enters, then the files are dropped. True when both were accepted and the drop copied.
+bool dropFiles(QWidget* target, const QStringList& paths);
+
 } // namespace sonvera::test
