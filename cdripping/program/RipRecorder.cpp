@@ -52,7 +52,12 @@ void RipRecorder::begin(cd::CdDrive& drive, const QString& driveLetter) {
     m_record.image = QFileInfo(drive.DrivePath(index)).isFile();
     m_record.drive = m_record.image ? QFileInfo(drive.DrivePath(index)).fileName()
                                     : driveLetter + QStringLiteral(": ") + drive.DriveName(index);
-    m_record.readMode = QStringLiteral("Secure: every sector verified, jitter corrected");
+    // A cue sheet's or table of contents' sectors come straight from the image's files, with
+    // nothing to verify; drives and other images go through the verifying reader.
+    const QString suffix = QFileInfo(drive.DrivePath(index)).suffix().toLower();
+    m_record.readMode = m_record.image && (suffix == u"cue" || suffix == u"toc")
+                            ? QStringLiteral("Image: sectors read straight from its files")
+                            : QStringLiteral("Secure: every sector verified, jitter corrected");
     m_record.testAndCopy = testAndCopy;
     m_record.encoder = encoderName;
     m_record.text = m_text;
